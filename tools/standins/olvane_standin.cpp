@@ -4,8 +4,8 @@
 // game: writes what it was given (arguments, working folder, whole environment, whether it could take the lock
 // named by OLVANE_STANDIN_LOCK) as a flat JSON object to the file named by OLVANE_STANDIN_REPORT, waits
 // OLVANE_STANDIN_SLEEP_MS milliseconds and exits with the code in OLVANE_STANDIN_EXIT.
+// Arguments arrive in UTF-8: the program carries the UTF-8 code page in its manifest.
 #include <SDL3/SDL.h>
-#include <SDL3/SDL_main.h>
 
 #include <cstdio>
 #include <cstdlib>
