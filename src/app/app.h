@@ -1,0 +1,113 @@
+// The app shell: the records every module shares (the install, the first run's choices), the
+// locations, the install receipt and play lock, the forwarded command line and the placement.
+//
+//   Records         Install, FirstRun, Placement and their accessors
+//   Command line    arguments, relaunch, just_updated
+//   Locations       payload, log and per-user folders, version rules
+//   Receipt, lock   load_install, remember_install, lock_install, program
+//   Placement       place_app, ensure_payload and the home's names
+//   Self-update     bundle_path, update_cleanup
+//   Setup requests  resume_setup, first_setup
+#pragma once
+
+#include "json_values.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef VANTOR_VERSION
+#define VANTOR_VERSION "1.3.0"
+#endif
+
+namespace app {
+
+// ---- Records ------------------------------------------------------------------------------------
+
+// The install the app manages. `root` is known before anything is installed; the rest comes from
+// the receipt. `problem` says why an install that is there cannot be played.
+struct Install {
+    std::filesystem::path root;
+    std::filesystem::path data;
+    std::filesystem::path source;
+    std::filesystem::path executable;
+    std::string version;
+    std::string source_commit;
+    bool installed = false;
+    std::string problem;
+};
+
+// The first run's choices: the player's game copy, the install root and the data folder to propose.
+struct FirstRun {
+    std::string dump;
+    std::string install;
+    std::string data;
+};
+
+enum class Placement { Development, Installed, HandOver, NeedsInstall };
+
+Install &install();
+FirstRun &first_run();
+
+// ---- Command line -------------------------------------------------------------------------------
+
+// The command line after the program name, less the one-shot groups; handed on to every relaunch.
+std::vector<std::string> &arguments();
+// The program (first) and arguments to start in this one's place once the window closes; empty: none.
+std::vector<std::string> &relaunch();
+// This run was started by the app's own update ("--updated").
+bool just_updated();
+
+// ---- Locations ----------------------------------------------------------------------------------
+
+// The payload folder this app runs the setup engine from; empty when it has none.
+std::filesystem::path payload();
+std::string payload_version();
+std::string payload_commit();
+// The "version" of <root>/installed.json; "" when there is no installation there.
+std::string receipt_version(const std::filesystem::path &root);
+// The session and operation log folder; empty without a user base and VANTOR_LOG_DIR.
+std::filesystem::path log_dir();
+// The app's per-user folder; empty without a user base.
+std::filesystem::path state_dir();
+
+bool newer(const std::string &a, const std::string &b);
+bool other_build(const Install &in);
+bool game_behind(const Install &in);
+std::string build_label(const std::string &version, const std::string &commit = "");
+
+// ---- Receipt, lock ------------------------------------------------------------------------------
+
+// Reads the receipt into install(); true when the install is playable. False with `*why` empty when
+// there is no receipt, with a sentence for the player when the install cannot be played.
+bool load_install(std::string *why);
+void remember_install(const std::filesystem::path &root);
+void forget_install();
+bool lock_install();
+void unlock_install();
+std::filesystem::path program();
+std::filesystem::path launch_target();
+
+// ---- Placement ----------------------------------------------------------------------------------
+
+inline constexpr const char *k_program = "VantorOlvane.exe";
+inline constexpr const char *k_portable_marker = ".vantor-portable";
+inline constexpr const char *k_shortcut_name = "Vantor Olvane.lnk";
+
+Placement place_app(std::string *error);
+bool ensure_payload(std::string *error);
+
+// ---- Self-update --------------------------------------------------------------------------------
+
+// The program's folder when this copy runs from the payload beside it (it can replace itself), else empty.
+std::filesystem::path bundle_path();
+// Removes what a finished self-update left beside the program.
+void update_cleanup();
+
+// ---- Setup requests -----------------------------------------------------------------------------
+
+void resume_setup(const std::string &operation, const std::string &title, const std::string &root,
+                  const std::string &data, const std::string &dump, bool hd, bool install_tools);
+void first_setup(int experience, bool hd, const std::string &dump);
+
+} // namespace app

@@ -1,0 +1,302 @@
+// The install receipt, a moved one-folder install, the records beside the install and play.lock.
+//
+// Sections: helpers | moved one-folder installs | loading the receipt | records beside the install |
+//           the play lock
+
+#include "install_receipt.h"
+
+#include "app.h"
+#include "installed_ini.h"
+#include "record_file.h"
+#include "start_up.h"
+
+#include "app_os.h"
+#include "pc_settings_catalog.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace app {
+namespace {
+
+intptr_t g_lock = -1;
+
+// ---- helpers ----------------------------------------------------------------------------------
+
+std::filesystem::path program_folder() {
+    std::filesystem::path me = os::program();
+    return me.empty() ? me : me.parent_path();
+}
+
+bool portable_here() { return has_file(program_folder(), k_portable_marker); }
+
+char ascii_lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+std::u16string folded(const std::filesystem::path &path) {
+    std::u16string units;
+    try {
+        units = path.lexically_normal().u16string();
+    } catch (...) {
+        return units;
+    }
+    while (units.size() > 1 && (units.back() == u'/' || units.back() == u'\\'))
+        units.pop_back();
+    for (char16_t &unit : units) {
+        if (unit >= u'A' && unit <= u'Z')
+            unit = static_cast<char16_t>(unit - u'A' + u'a');
+        else if (unit == u'\\')
+            unit = u'/';
+    }
+    return units;
+}
+
+// Both paths lexically normalised and compared as text, ignoring case.
+bool same_path_text(const std::filesystem::path &a, const std::filesystem::path &b) { return folded(a) == folded(b); }
+
+bool separator(char ch) { return ch == '\\' || ch == '/'; }
+
+} // namespace
+
+int replace_folder(std::string &text, const std::string &from, const std::string &to) {
+    if (from.empty())
+        return 0;
+    int count = 0;
+    size_t at = 0;
+    while ((at = text.find(from, at)) != std::string::npos) {
+        size_t after = at + from.size();
+        if (after == text.size() || text[after] == '"' || separator(text[after])) {
+            text.replace(at, from.size(), to);
+            at += to.size();
+            ++count;
+        } else {
+            at = after;
+        }
+    }
+    return count;
+}
+
+// ---- moved one-folder installs ----------------------------------------------------------------
+
+namespace {
+
+// The receipt of a one-folder install that was moved or copied still names the old folder.
+void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
+    std::filesystem::path here = program_folder();
+    if (!portable_here() || !same_path_text(root, here / "game"))
+        return;
+    auto receipt = json_values(text);
+    std::string old_data = receipt["data"];
+    std::string old_source = receipt["source"];
+    std::filesystem::path new_data = here / "data";
+    std::error_code ec;
+    if (old_data.empty() || same_path_text(path_of(old_data), new_data) ||
+        !std::filesystem::is_directory(new_data, ec))
+        return;
+
+    // The install root is what comes before "\versions\" in the source folder.
+    size_t cut = std::string::npos;
+    for (size_t at = 0; at + 10 <= old_source.size(); ++at) {
+        if (!separator(old_source[at]) || !separator(old_source[at + 9]))
+            continue;
+        std::string word;
+        for (size_t i = at + 1; i < at + 9; ++i)
+            word += ascii_lower(old_source[i]);
+        if (word == "versions") {
+            cut = at;
+            break;
+        }
+    }
+    if (cut == std::string::npos)
+        return;
+    std::filesystem::path old_root = path_of(old_source.substr(0, cut));
+
+    std::string copy = text;
+    replace_folder(copy, json_escaped(old_root), json_escaped(here / "game"));
+    replace_folder(copy, json_escaped(path_of(old_data)), json_escaped(new_data));
+
+    auto moved = json_values(copy);
+    std::filesystem::path executable = path_of(moved["executable"]);
+    if (!os::is_program(executable)) {
+        std::fprintf(stderr, "[APP] the folder moved, but %s is not there; the receipt is left as it is\n",
+                     moved["executable"].c_str());
+        return;
+    }
+    std::string error;
+    if (!os::replace_file(root / "installed.json", copy, ".moving", &error))
+        return;
+    text = copy;
+
+    // The old play wrapper reads the same three paths; it gets a whole new file, never a half-written one.
+    std::filesystem::path ini = root / "installed.ini";
+    if (std::filesystem::exists(ini, ec)) {
+        std::string new_ini = installed_ini_text(path_of(moved["source"]), path_of(moved["data"]), executable);
+        std::string old_ini;
+        read_record(ini, &old_ini, k_installed_ini_max);
+        if (old_ini != new_ini)
+            os::replace_file(ini, new_ini, ".moving", &error);
+    }
+
+    // The build's cache names the old folder; Repair configures the build again.
+    std::filesystem::remove(executable.parent_path() / "CMakeCache.txt", ec);
+
+    std::fprintf(stderr, "[APP] the folder was moved from %s: its receipt now names %s\n",
+                 text_of(old_root.parent_path()).c_str(), text_of(here).c_str());
+}
+
+void follow_moved_game_link(const std::filesystem::path &source, const std::filesystem::path &data) {
+    std::filesystem::path target = data / "extracted";
+    switch (os::relink_game(source / "game", target)) {
+    case os::Relink::Done:
+        std::fprintf(stderr, "[APP] the game's link to the dump now points at %s\n", text_of(target).c_str());
+        break;
+    case os::Relink::Failed:
+        std::fprintf(stderr, "[APP] the game's link to the dump could not be pointed at %s; Repair makes it again\n",
+                     text_of(target).c_str());
+        break;
+    case os::Relink::Unneeded:
+        break;
+    }
+}
+
+// ---- records beside the install ---------------------------------------------------------------
+
+std::filesystem::path install_record() {
+    std::filesystem::path root, data;
+    default_locations(&root, &data);
+    return root.parent_path() / "install.json";
+}
+
+// app-location.txt tells the old play wrapper which program to start instead of the game.
+void note_location() {
+    std::filesystem::path place = bundle_path();
+    if (!place.empty())
+        place = program();
+    std::error_code ec;
+    const std::filesystem::path &root = install().root;
+    if (place.empty() || !std::filesystem::is_directory(root, ec))
+        return;
+    std::filesystem::path note = root / "app-location.txt";
+    std::string line = text_of(place);
+    if (read_first_line(note) == line)
+        return;
+    std::string error;
+    os::replace_file(note, line + "\r\n", ".pending", &error);
+}
+
+bool same_existing_folder(const std::filesystem::path &a, const std::filesystem::path &b) {
+    std::error_code ec;
+    return std::filesystem::is_directory(a, ec) && std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+} // namespace
+
+// ---- loading the receipt ----------------------------------------------------------------------
+
+bool load_install(std::string *why) {
+    Install &in = install();
+    in.installed = false;
+    in.problem.clear();
+
+    std::string text;
+    bool cut = false;
+    if (!read_record(in.root / "installed.json", &text, k_record_max, &cut))
+        return false;
+    // A receipt too long to read whole is never rewritten: the copy would lose its tail.
+    if (!cut)
+        follow_moved_folder(in.root, text);
+    auto receipt = json_values(text);
+    if (portable_here())
+        follow_moved_game_link(path_of(receipt["source"]), path_of(receipt["data"]));
+
+    in.data = path_of(receipt["data"]);
+    in.source = path_of(receipt["source"]);
+    in.executable = path_of(receipt["executable"]);
+    in.version = receipt["version"];
+    in.source_commit = receipt["source_commit"];
+
+    std::error_code ec;
+    bool interrupted = std::filesystem::exists(std::filesystem::symlink_status(in.root / ".setup-transaction", ec));
+    if (interrupted)
+        *why = "An update was interrupted. Select Repair to recover the installation.";
+    else if (in.source.empty() || in.data.empty() || in.executable.empty() || !os::is_program(in.executable))
+        *why = "The installation is incomplete. Select Repair to fix it.";
+    else if (!os::change_dir(in.source))
+        *why = "The installed game folder is missing. Select Repair to fix it.";
+    in.problem = *why;
+    if (!in.problem.empty())
+        return false;
+
+    os::set_env("VANTOR_DATA", text_of(in.data));
+    os::set_env("VANTOR_INSTALL_DIR", text_of(in.root));
+    os::set_env("VANTOR_GAME_LOG_DIR", text_of(in.source / "logs"));
+
+    std::string settings;
+    const char *named = env_value("OLVANE_SETTINGS");
+    std::string lowered = named ? named : "";
+    for (char &ch : lowered)
+        ch = ascii_lower(ch);
+    if (named && lowered == "none")
+        settings.clear();
+    else if (named && *named)
+        settings = named;
+    else
+        settings = text_of(in.data / "settings.ini");
+    pc_settings_open(settings.c_str());
+
+    in.installed = true;
+    note_location();
+    return true;
+}
+
+void remember_install(const std::filesystem::path &root) {
+    std::filesystem::path usual, data;
+    default_locations(&usual, &data);
+    std::filesystem::path record = install_record();
+    std::error_code ec;
+    if (same_existing_folder(root, usual)) {
+        std::filesystem::remove(record, ec);
+        return;
+    }
+    std::string escaped;
+    for (char ch : text_of(root)) {
+        if (ch == '\\' || ch == '"')
+            escaped += '\\';
+        escaped += ch;
+    }
+    std::filesystem::create_directories(record.parent_path(), ec);
+    std::string error;
+    if (!os::replace_file(record, "{\"install\": \"" + escaped + "\"}\n", ".new", &error))
+        return;
+    std::fprintf(stderr, "[APP] remembering the install folder %s\n", text_of(root).c_str());
+}
+
+void forget_install() {
+    std::error_code ec;
+    std::filesystem::remove(install_record(), ec);
+}
+
+// ---- the play lock ----------------------------------------------------------------------------
+
+bool lock_install() {
+    if (g_lock != -1)
+        return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(install().root, ec))
+        return true;
+    intptr_t handle = os::lock_file(install().root / "play.lock");
+    if (handle == -1)
+        return false;
+    g_lock = handle;
+    return true;
+}
+
+void unlock_install() {
+    if (g_lock != -1)
+        os::unlock_file(g_lock);
+    g_lock = -1;
+}
+
+std::filesystem::path program() { return os::program(); }
+std::filesystem::path launch_target() { return program(); }
+
+} // namespace app

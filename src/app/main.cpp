@@ -1,0 +1,208 @@
+// The app's whole life, from the command line to the game's exit code, in one fixed order:
+// hand-off prefix, options, locations, session log, placement, clean-up and lock, receipt, video,
+// launcher window, then relaunch, quit or play.
+#include "app.h"
+#include "record_file.h"
+#include "start_up.h"
+
+#include "app_os.h"
+#include "pc_input.h"
+#include "pc_mods.h"
+#include "pc_settings_catalog.h"
+#include "pc_ui.h"
+
+#include <SDL3/SDL.h>
+#include <SDL3/SDL_main.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const std::string &message) {
+    std::fprintf(stderr, "[APP] %s\n", message.c_str());
+    std::fflush(stderr);
+    if (!app::env_value("OLVANE_APP_NO_DIALOG"))
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Vantor Olvane", message.c_str(), nullptr);
+    std::exit(1);
+}
+
+// The receipt makes the game's folder the working folder, so a relative settings path is pinned first.
+void pin_settings_path() {
+    const char *named = app::env_value("OLVANE_SETTINGS");
+    if (!named || !*named)
+        return;
+    std::string text = named;
+    std::string lowered = text;
+    for (char &ch : lowered)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    std::filesystem::path path = app::path_of(text);
+    if (lowered == "none" || path.is_absolute())
+        return;
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    if (!ec)
+        app::os::set_env("OLVANE_SETTINGS", app::text_of(whole));
+}
+
+void read_payload_fields() {
+    app::set_payload_fields(app::read_payload_field(app::payload(), "version"),
+                            app::read_payload_field(app::payload(), "source_commit"));
+}
+
+// Both shoulder buttons held on any connected gamepad.
+bool shoulders_held() {
+    if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD))
+        return false;
+    bool held = false;
+    int count = 0;
+    SDL_JoystickID *pads = SDL_GetGamepads(&count);
+    for (int i = 0; pads && i < count && !held; ++i) {
+        SDL_Gamepad *pad = SDL_OpenGamepad(pads[i]);
+        if (!pad)
+            continue;
+        SDL_PumpEvents();
+        SDL_UpdateGamepads();
+        held = SDL_GetGamepadButton(pad, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER) &&
+               SDL_GetGamepadButton(pad, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER);
+        SDL_CloseGamepad(pad);
+    }
+    SDL_free(pads);
+    SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+    return held;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    pin_settings_path();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+
+    // 1. The setup hand-off prefix.
+    app::Handoff handoff = app::take_handoff(args);
+    if (handoff.present) {
+        std::string error;
+        if (!app::os::wait_setup_handoff(handoff.app_handle.c_str(), handoff.wrapper_handle.c_str(),
+                                         app::path_of(handoff.root), &error))
+            fail(error);
+    }
+
+    // 2, 3. Forwarded arguments and options.
+    app::arguments() = app::forwarded_arguments(args);
+    app::Options options;
+    std::string error;
+    if (!app::read_options(args, &options, &error))
+        fail(error);
+
+    // 4. Locations.
+    app::install().root = app::find_install(options.has_install ? options.install.c_str() : nullptr);
+    app::set_payload(app::find_payload(options.has_payload ? options.payload.c_str() : nullptr));
+    std::filesystem::path usual_root, usual_data;
+    app::default_locations(&usual_root, &usual_data);
+    app::first_run().install = app::text_of(app::install().root);
+    if (app::first_run().data.empty()) {
+        std::string data = app::env_text("VANTOR_DATA");
+        app::first_run().data = data.empty() ? app::text_of(usual_data) : data;
+    }
+
+    // 5, 6. Session log and the payload's fields.
+    app::open_session_log();
+    read_payload_fields();
+
+    // 7, 8. Placement.
+    if (!options.has_payload && !app::env_value("VANTOR_SETUP_PAYLOAD")) {
+        std::string why;
+        switch (app::place_app(&why)) {
+        case app::Placement::HandOver:
+            fail("The installed app could not be started (" + app::os::replace_with(app::relaunch()) + ").");
+        case app::Placement::Installed:
+            if (!app::ensure_payload(&why))
+                fail(why);
+            app::set_payload(app::find_payload(nullptr));
+            break;
+        case app::Placement::NeedsInstall:
+        case app::Placement::Development:
+            break;
+        }
+    }
+    read_payload_fields();
+
+    // 9, 10. Self-update clean-up and the play lock.
+    app::update_cleanup();
+    if (!app::lock_install())
+        fail("The game or an update is already running.");
+
+    // 11. The receipt.
+    std::string why;
+    if (!app::load_install(&why)) {
+        if (!why.empty())
+            std::fprintf(stderr, "[APP] %s\n", why.c_str());
+        pc_settings_open("");
+    }
+    const app::Install &in = app::install();
+
+    // 12. The start-up line.
+    std::string payload = app::payload().empty() ? "none" : app::text_of(app::payload());
+    std::string state = in.installed ? "v" + in.version : "not installed";
+    std::fprintf(stderr, "[APP] Vantor Olvane %s: install %s (%s), setup files %s (v%s)%s\n", VANTOR_VERSION,
+                 app::text_of(in.root).c_str(), state.c_str(), payload.c_str(), app::payload_version().c_str(),
+                 app::just_updated() ? ", just updated" : "");
+    std::fflush(stderr);
+
+    // 13. Video.
+    if (!SDL_Init(SDL_INIT_VIDEO))
+        fail(std::string("No display to show the launcher on: ") + SDL_GetError());
+
+    // 14. The launcher decision.
+    int skip = pc_mods_needs_recovery() ? 0 : olvane_settings_get("launcher", "skip", 0);
+    bool force = options.force_launcher || app::just_updated() || app::os::shift_held() ||
+                 ((skip != 0 || options.play_now) && shoulders_held());
+    bool show = !in.installed ||
+                pc_launcher_wanted(skip, force ? 1 : 0, options.play_now && !force ? 1 : 0,
+                                   app::os::shift_held() ? 1 : 0, 0) != 0;
+
+    // 15. The window.
+    int window = 1;
+    if (show) {
+        pc_input_start();
+        int open_setup = 0;
+        window = pc_launcher_window(&open_setup);
+        pc_input_stop();
+        if (window < 0)
+            fail("The launcher window could not be opened.");
+    }
+
+    // 16. Relaunch: the install page or the self-update put a new program in place of this one.
+    if (!app::relaunch().empty()) {
+        SDL_Quit();
+        app::unlock_install();
+        const char *after_update = app::env_value("OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE");
+        if (after_update)
+            app::os::set_env("OLVANE_LAUNCHER_SCRIPT", after_update);
+        else
+            app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
+        app::os::unset_env("OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE");
+        std::fprintf(stderr, "[APP] starting the updated app: %s\n", app::relaunch().front().c_str());
+        fail("The updated app could not be started (" + app::os::replace_with(app::relaunch()) + ").");
+    }
+
+    // 17. Quit.
+    if (window == 0 || !in.installed) {
+        SDL_Quit();
+        return 0;
+    }
+
+    // 18. Play: the lock stays held for exactly as long as the game runs.
+    SDL_Quit();
+    std::string executable = app::text_of(in.executable);
+    std::fprintf(stderr, "[APP] starting %s --no-launcher\n", executable.c_str());
+    app::os::set_env("VANTOR_LOG_DIR", app::text_of(in.source / "logs"));
+    fail("The game could not be started (" + app::os::run_in_place({executable, "--no-launcher"}, in.source) +
+         "). Select Repair to fix it.");
+}

@@ -1,0 +1,140 @@
+// The pages' actions outside the UI: open a path, copy a text, the one-line result the footer shows, the fighter
+// ZIP hand-over between a file dialog or a drop and the Fighters page, and UTF-8 / UTF-16 conversion.
+#include <mutex>
+#include <system_error>
+
+#include "pc_ui_model.h"
+#include "ui_actions_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_status;
+
+// Written by a drop or the dialog (which may call back on another thread), read by the Fighters page.
+std::mutex g_picker;
+std::string g_pending_zip;
+bool g_pending_set = false;
+
+bool is_web_address(const std::string &path) { return path.rfind("https://", 0) == 0; }
+
+// Decodes one UTF-8 sequence at `i`; false for anything malformed (overlong, surrogate, past U+10FFFF, cut short).
+bool next_code_point(const std::string &text, size_t &i, char32_t &out) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) return false;
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char d = static_cast<unsigned char>(text[i + k]);
+        if ((d & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    static const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += static_cast<size_t>(extra) + 1;
+    out = cp;
+    return true;
+}
+
+void append_utf8(std::string &out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+namespace pcui {
+
+bool open_path(const std::string &path, bool reveal) {
+    if (path.empty()) {
+        g_status = "No path is available for this run.";
+        return false;
+    }
+    if (!is_web_address(path)) {
+        std::error_code ec;
+        if (!fs::exists(fs::u8path(path), ec)) {
+            g_status = "Path is unavailable: " + path + ". Use Copy path in Maintenance.";
+            return false;
+        }
+    }
+    bool accepted = platform::shell_open(path, reveal && !is_web_address(path));
+    g_status = accepted ? "Requested opening: " + path
+                        : "Could not open: " + path + ". Use Copy path, or open it in Desktop Mode.";
+    return accepted;
+}
+
+bool copy_text(const std::string &text) {
+    bool copied = platform::clipboard_put(text);
+    g_status = copied ? "Copy requested." : "Could not access the system clipboard.";
+    return copied;
+}
+
+const std::string &action_status() { return g_status; }
+void clear_action_status() { g_status.clear(); }
+
+void archive_choose() { platform::choose_fighter_zip(); }
+
+void archive_drop(const std::string &path) {
+    if (path.empty()) return; // nothing was chosen: whatever waits stays
+    std::lock_guard<std::mutex> hold(g_picker);
+    g_pending_zip = path;
+    g_pending_set = true;
+}
+
+bool archive_take(std::string &path) {
+    std::lock_guard<std::mutex> hold(g_picker);
+    if (!g_pending_set) return false;
+    path = g_pending_zip;
+    g_pending_set = false;
+    return true;
+}
+
+std::wstring wide(const std::string &text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        if (!next_code_point(text, i, cp)) return std::wstring();
+        if (sizeof(wchar_t) == 2 && cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (cp >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(cp);
+        }
+    }
+    return out;
+}
+
+std::string narrow(const wchar_t *text) {
+    std::string out;
+    if (!text) return out;
+    for (size_t i = 0; text[i]; ++i) {
+        char32_t cp = static_cast<char32_t>(text[i]);
+        if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp <= 0xDBFF) {
+            char32_t low = static_cast<char32_t>(text[i + 1]);
+            if (low < 0xDC00 || low > 0xDFFF) return std::string();
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            ++i;
+        } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            return std::string();
+        }
+        append_utf8(out, cp);
+    }
+    return out;
+}
+
+} // namespace pcui

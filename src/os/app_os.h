@@ -1,0 +1,139 @@
+// The operating-system layer: everything that differs between Windows and POSIX.
+//
+// Sections: files written safely · child processes · environment · the setup hand-off · shared files and the lock ·
+// folders · folder links · shortcuts · keyboard · session output · text formats behind the POSIX forms.
+//
+// Text is UTF-8 everywhere; the Windows backend converts to UTF-16 at each call. No function here throws or shows
+// anything to the player: failures come back as values (false, -1, empty, a reason text).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app::os {
+
+// ---- Files written safely ---------------------------------------------------------------------------------------------
+
+// Writes `bytes` to `target` + `temp_suffix`, flushes it to the disk and renames it over `target`,
+// so a crash leaves the old file or the new one, never half of one. False with the reason.
+bool replace_file(const std::filesystem::path &target, const std::string &bytes, const char *temp_suffix,
+                  std::string *error);
+
+// ---- Child processes --------------------------------------------------------------------------------------------------
+
+// A started child: its process handle on Windows, its process id elsewhere; 0 = none. `finished` and `wait` forget it
+// when they report its end.
+struct Process {
+    intptr_t id = 0;
+};
+
+// Starts argv[0] itself (no search along PATH) with `argv`, without a console window, inheriting no handles and with
+// nothing on its standard streams. `env` is the complete environment as NAME=value entries, or null for this process's.
+bool start(const std::vector<std::string> &argv, const std::vector<std::string> *env, Process *process,
+           std::string *error);
+// -1 while the process runs or when there is none; otherwise its exit code (4 when the code cannot be read; 128+N for
+// a POSIX child killed by signal N) and the process is forgotten.
+int finished(Process &process);
+// As `finished`, but blocks until the process ends.
+int wait(Process &process);
+// Starts `argv` with this process's environment and exits with 0; returns only on failure, with the reason.
+std::string replace_with(const std::vector<std::string> &argv);
+// Starts `argv` in `dir` (the game: it gets its own window), waits for it, logs its exit code and exits with it;
+// returns only on failure, with the reason.
+std::string run_in_place(const std::vector<std::string> &argv, const std::filesystem::path &dir);
+unsigned long process_id();
+// The running program's resolved path; empty when it cannot be had.
+std::filesystem::path program();
+
+// One argument as written on a Windows command line, so that the C runtime and CommandLineToArgvW read back exactly
+// `text`: always quoted, backslashes doubled only where they precede a quote or the closing quote.
+std::string quote_argument(const std::string &text);
+
+// ---- Environment ------------------------------------------------------------------------------------------------------
+
+// Sets a variable of this process and so of every child started later; an empty value removes it.
+void set_env(const char *name, const std::string &value);
+void unset_env(const char *name);
+
+// ---- The setup hand-off -----------------------------------------------------------------------------------------------
+
+enum class SetupHandoff { Unneeded, Started, Failed };
+
+// In the fresh copy started for a setup hand-off: checks the two handle texts and waits for both old processes.
+// False with the player's message.
+bool wait_setup_handoff(const char *app_handle, const char *wrapper_handle, const std::filesystem::path &root,
+                        std::string *error, unsigned long timeout_ms = 10000);
+
+// ---- Shared files and the lock ----------------------------------------------------------------------------------------
+
+// At most `max` bytes from `offset` of a file that another process may replace or delete at any moment;
+// empty when it cannot be read.
+std::string read_shared(const std::filesystem::path &path, uint64_t offset = 0, size_t max = 65536);
+// An exclusive lock that lasts while the handle is open (no child inherits it): the handle, or -1 when another
+// process holds it (quietly) or it cannot be made (logged with "[APP]").
+intptr_t lock_file(const std::filesystem::path &path);
+void unlock_file(intptr_t handle);
+// Whether a new file can be created in `dir`; leaves nothing behind.
+bool writable(const std::filesystem::path &dir);
+
+// ---- Folders ----------------------------------------------------------------------------------------------------------
+
+// The per-user base folder: VANTOR_APP_USER_BASE when set (made absolute), else the system's per-user data folder
+// (Local AppData; $XDG_DATA_HOME or ~/.local/share); empty when there is none.
+std::filesystem::path user_base();
+// The player's desktop: <VANTOR_APP_USER_BASE>/Desktop when that is set, else the system's desktop folder.
+std::filesystem::path desktop_folder();
+bool change_dir(const std::filesystem::path &path);
+// Any existing regular file.
+bool is_program(const std::filesystem::path &path);
+// Removes `path` and everything under it without ever following a folder link: a link inside is removed as the link.
+// A path that does not exist is success. False with the reason.
+bool remove_tree(const std::filesystem::path &path, std::string *error);
+
+// ---- Folder links (NTFS junctions on Windows, symbolic links elsewhere) -------------------------------------------------
+
+enum class Relink { Unneeded, Done, Failed };
+
+// `path` itself (not what it leads to) is a junction or a folder symbolic link; a dangling one counts.
+bool is_folder_link(const std::filesystem::path &path);
+// Creates the folder link `link` (which must not exist) leading to `target`, made absolute.
+bool make_junction(const std::filesystem::path &link, const std::filesystem::path &target);
+// Removes the folder link `link` itself, never what it leads to; false when `link` is no folder link or stays.
+bool remove_folder_link(const std::filesystem::path &link);
+// Makes the game's link to the dump lead to `target` (a moved or copied one-folder install).
+Relink relink_game(const std::filesystem::path &link, const std::filesystem::path &target);
+
+// ---- Shortcuts --------------------------------------------------------------------------------------------------------
+
+// The desktop shortcut's file name here: "Vantor Olvane.lnk" on Windows, "Vantor Olvane.desktop" elsewhere.
+const char *shortcut_file_name();
+// A shortcut `link` that starts `target` in its folder; false with the reason.
+bool make_shortcut(const std::filesystem::path &link, const std::filesystem::path &target, std::string *error);
+// What an existing shortcut starts; empty when none.
+std::filesystem::path shortcut_target(const std::filesystem::path &link);
+
+// ---- Keyboard ---------------------------------------------------------------------------------------------------------
+
+// A Shift key is held right now, read without a window; false where the system does not say.
+bool shift_held();
+
+// ---- Session output ---------------------------------------------------------------------------------------------------
+
+// Standard output to <base>.log, standard error (unbuffered) to <base>.log.err, both appended; nothing when standard
+// error is a console. A file that cannot be opened leaves its stream as it was.
+void redirect_output(const std::filesystem::path &base);
+
+// ---- Text formats behind the POSIX forms (plain text work, built everywhere) --------------------------------------------
+
+// The whole text of a Desktop Entry file that starts `target` in its folder; empty with the reason when the path
+// cannot be written into one (a line break, text that is not UTF-8).
+std::string desktop_entry(const std::filesystem::path &target, std::string *error);
+// The program the Exec= line of a Desktop Entry text starts; empty when there is none or the text crosses a bound.
+std::filesystem::path desktop_entry_program(const std::string &text);
+// XDG_DESKTOP_DIR of a user-dirs.dirs text, with $HOME standing for `home`; empty when the text names none.
+std::filesystem::path user_dirs_desktop(const std::string &text, const std::filesystem::path &home);
+
+} // namespace app::os

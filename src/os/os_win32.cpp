@@ -1,0 +1,602 @@
+// The Windows backend of the operating-system layer: the product's own.
+//
+// Sections: text and system texts · files written safely · child processes · environment · shared files and the lock ·
+// folders · folder links (junctions) · shortcuts (COM) · keyboard · session output.
+#include "app_os.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <sys/stat.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace app::os {
+namespace fs = std::filesystem;
+namespace {
+
+// ---- Text and system texts --------------------------------------------------------------------------------------------
+
+// UTF-8 to UTF-16; invalid bytes become the replacement character.
+std::wstring wide(const std::string &text) {
+    if (text.empty())
+        return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+// A NUL-terminated UTF-16 text to UTF-8; empty when it is empty or cannot be converted.
+std::string narrow(const wchar_t *text) {
+    if (!text || !*text)
+        return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1)
+        return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr) <= 0)
+        return {};
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
+}
+
+std::string utf8(const fs::path &path) { return narrow(path.c_str()); }
+
+std::string windows_error(DWORD code) {
+    wchar_t *buffer = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                             reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    std::string text = n ? narrow(buffer) : std::string();
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    if (text.empty())
+        text = "Windows error " + std::to_string(code);
+    return text;
+}
+
+std::string env_text(const char *name) {
+    const wchar_t *v = _wgetenv(wide(name).c_str());
+    return v ? narrow(v) : std::string();
+}
+
+fs::path known_folder(REFKNOWNFOLDERID id) {
+    wchar_t *found = nullptr;
+    fs::path out;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &found)) && found && *found)
+        out = fs::path(found);
+    CoTaskMemFree(found);
+    return out;
+}
+
+// COM for this thread while in scope; a thread already in COM with another model keeps it.
+struct ComScope {
+    HRESULT result;
+    ComScope() : result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ComScope() {
+        if (SUCCEEDED(result))
+            CoUninitialize();
+    }
+    ComScope(const ComScope &) = delete;
+    ComScope &operator=(const ComScope &) = delete;
+};
+
+std::string result_code(HRESULT hr) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%08lx", static_cast<unsigned long>(hr));
+    return buffer;
+}
+
+// ---- Child processes --------------------------------------------------------------------------------------------------
+
+std::string command_line(const std::vector<std::string> &argv) {
+    std::string line = quote_argument(argv[0]);
+    for (size_t i = 1; i < argv.size(); ++i)
+        line += ' ' + quote_argument(argv[i]);
+    return line;
+}
+
+bool create(const std::vector<std::string> &argv, const std::vector<std::string> *env, DWORD flags,
+            const fs::path &dir, PROCESS_INFORMATION *info, std::string *error) {
+    std::wstring program = wide(argv[0]);
+    std::wstring line = wide(command_line(argv));
+    std::vector<wchar_t> line_buffer(line.begin(), line.end());
+    line_buffer.push_back(L'\0');
+    std::vector<wchar_t> block;
+    if (env) {
+        for (const std::string &entry : *env) {
+            std::wstring w = wide(entry);
+            block.insert(block.end(), w.begin(), w.end());
+            block.push_back(L'\0');
+        }
+        block.push_back(L'\0');
+        if (env->empty())
+            block.push_back(L'\0'); // a block always ends with two NULs, even with no entry in it
+        flags |= CREATE_UNICODE_ENVIRONMENT;
+    }
+    std::wstring folder = dir.wstring();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    *info = PROCESS_INFORMATION{};
+    if (!CreateProcessW(program.c_str(), line_buffer.data(), nullptr, nullptr, FALSE, flags,
+                        env ? block.data() : nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, info)) {
+        *error = windows_error(GetLastError());
+        return false;
+    }
+    CloseHandle(info->hThread);
+    return true;
+}
+
+int watch(Process &process, DWORD timeout) {
+    if (process.id == 0)
+        return -1;
+    HANDLE handle = reinterpret_cast<HANDLE>(process.id);
+    DWORD waited = WaitForSingleObject(handle, timeout);
+    if (waited == WAIT_TIMEOUT)
+        return -1;
+    // A handle that cannot be waited on is over too: polling it for ever would hang its runner.
+    DWORD code = 0;
+    int result = waited == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &code) ? static_cast<int>(code) : 4;
+    if (result == -1)
+        result = 4; // exit code 0xFFFFFFFF would read as "still running"
+    CloseHandle(handle);
+    process.id = 0;
+    return result;
+}
+
+} // namespace
+
+// ---- Files written safely ---------------------------------------------------------------------------------------------
+
+bool replace_file(const fs::path &target, const std::string &bytes, const char *temp_suffix, std::string *error) {
+    fs::path temp = target;
+    temp += temp_suffix ? temp_suffix : ".tmp";
+    auto fail = [&](const std::string &what, DWORD code) {
+        if (error)
+            *error = what + " " + utf8(temp) + ": " + windows_error(code);
+        return false;
+    };
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return fail("could not create", GetLastError());
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD wrote = 0;
+        ok = WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) && wrote > 0;
+        done += wrote;
+    }
+    ok = ok && FlushFileBuffers(file);
+    DWORD code = GetLastError();
+    CloseHandle(file);
+    if (!ok) {
+        DeleteFileW(temp.c_str());
+        return fail("could not write", code);
+    }
+    // A reader's open handle (even one that shares delete) or a virus scanner can refuse the rename for a moment.
+    bool moved = false;
+    for (int tries = 0; tries < 50 && !moved; ++tries) {
+        moved = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        code = moved ? 0 : GetLastError();
+        if (!moved && code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION)
+            break;
+        if (!moved)
+            Sleep(10);
+    }
+    if (!moved) {
+        DeleteFileW(temp.c_str());
+        if (error)
+            *error = "could not rename " + utf8(temp) + " to " + utf8(target) + ": " + windows_error(code);
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+// ---- Child processes --------------------------------------------------------------------------------------------------
+
+bool start(const std::vector<std::string> &argv, const std::vector<std::string> *env, Process *process,
+           std::string *error) {
+    std::string ignored;
+    std::string &why = error ? *error : ignored;
+    process->id = 0;
+    if (argv.empty()) {
+        why = "nothing to start";
+        return false;
+    }
+    PROCESS_INFORMATION info;
+    if (!create(argv, env, CREATE_NO_WINDOW, {}, &info, &why))
+        return false;
+    process->id = reinterpret_cast<intptr_t>(info.hProcess);
+    why.clear();
+    return true;
+}
+
+int finished(Process &process) { return watch(process, 0); }
+
+int wait(Process &process) { return watch(process, INFINITE); }
+
+std::string replace_with(const std::vector<std::string> &argv) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    Process process;
+    std::string error;
+    if (!start(argv, nullptr, &process, &error))
+        return error;
+    CloseHandle(reinterpret_cast<HANDLE>(process.id));
+    std::exit(0); // at once: the new copy may replace or remove this program's file
+}
+
+std::string run_in_place(const std::vector<std::string> &argv, const fs::path &dir) {
+    if (argv.empty())
+        return "nothing to start";
+    std::fflush(stdout);
+    std::fflush(stderr);
+    PROCESS_INFORMATION info;
+    std::string error;
+    if (!create(argv, nullptr, 0, dir, &info, &error)) // the game has its own window
+        return error;
+    WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD code = 0;
+    if (!GetExitCodeProcess(info.hProcess, &code))
+        code = 4; // unknown is a failure, never a success
+    CloseHandle(info.hProcess);
+    std::fprintf(stderr, "[APP] the game ended (exit %lu)\n", static_cast<unsigned long>(code));
+    std::fflush(stderr);
+    std::exit(static_cast<int>(code)); // play.lock stays held until here: exactly as long as the game ran
+}
+
+unsigned long process_id() { return GetCurrentProcessId(); }
+
+fs::path program() {
+    std::vector<wchar_t> buffer(32768);
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0 || n >= buffer.size())
+        return {};
+    fs::path raw(std::wstring(buffer.data(), n));
+    std::error_code ec;
+    fs::path canonical = fs::canonical(raw, ec);
+    return ec ? raw : canonical;
+}
+
+// ---- Environment ------------------------------------------------------------------------------------------------------
+
+void set_env(const char *name, const std::string &value) {
+    // The C runtime's call keeps its own tables and the process environment that children inherit in step;
+    // "NAME=" removes the variable.
+    std::wstring entry = wide(name) + L"=" + wide(value);
+    _wputenv(entry.c_str());
+}
+
+void unset_env(const char *name) { set_env(name, std::string()); }
+
+// ---- Shared files and the lock ----------------------------------------------------------------------------------------
+
+std::string read_shared(const fs::path &path, uint64_t offset, size_t max) {
+    // Every sharing mode, so the writer may replace or delete the file with a rename while it is open here.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string out;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (offset > static_cast<uint64_t>(INT64_MAX) || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
+        CloseHandle(file);
+        return {};
+    }
+    char chunk[16384];
+    while (out.size() < max) {
+        DWORD got = 0;
+        DWORD want = static_cast<DWORD>(std::min(sizeof chunk, max - out.size()));
+        if (!ReadFile(file, chunk, want, &got, nullptr)) {
+            out.clear();
+            break;
+        }
+        if (got == 0)
+            break;
+        out.append(chunk, got);
+    }
+    CloseHandle(file);
+    return out;
+}
+
+intptr_t lock_file(const fs::path &path) {
+    // No sharing at all: the open handle is the lock. Not inheritable, so no child keeps it.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        return reinterpret_cast<intptr_t>(file);
+    DWORD code = GetLastError();
+    if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION)
+        std::fprintf(stderr, "[APP] %s: %s\n", utf8(path).c_str(), windows_error(code).c_str());
+    return -1;
+}
+
+void unlock_file(intptr_t handle) {
+    if (handle >= 0)
+        CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+bool writable(const fs::path &dir) {
+    fs::path probe = dir / (L".write-probe-" + std::to_wstring(process_id()));
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// ---- Folders ----------------------------------------------------------------------------------------------------------
+
+fs::path user_base() {
+    std::string hook = env_text("VANTOR_APP_USER_BASE");
+    if (!hook.empty()) {
+        fs::path given(wide(hook));
+        std::error_code ec;
+        fs::path absolute = fs::absolute(given, ec);
+        return ec ? given : absolute;
+    }
+    return known_folder(FOLDERID_LocalAppData);
+}
+
+fs::path desktop_folder() {
+    if (!env_text("VANTOR_APP_USER_BASE").empty())
+        return user_base() / L"Desktop";
+    return known_folder(FOLDERID_Desktop);
+}
+
+bool change_dir(const fs::path &path) {
+    std::error_code ec;
+    fs::current_path(path, ec);
+    return !ec;
+}
+
+bool is_program(const fs::path &path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+namespace {
+
+// Link-aware removal: a junction or symbolic link is removed as itself and never entered, where the standard
+// library's remove_all would walk into a junction and empty the folder it leads to.
+bool remove_entry(const std::wstring &path, std::string *error) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return true;
+        *error = narrow(path.c_str()) + ": " + windows_error(code);
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (folder && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                       nullptr, 0);
+        if (find != INVALID_HANDLE_VALUE) {
+            bool ok = true;
+            do {
+                if (!std::wcscmp(found.cFileName, L".") || !std::wcscmp(found.cFileName, L".."))
+                    continue;
+                ok = remove_entry(path + L"\\" + found.cFileName, error);
+            } while (ok && FindNextFileW(find, &found));
+            FindClose(find);
+            if (!ok)
+                return false;
+        }
+    }
+    BOOL removed = folder ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str());
+    if (!removed) {
+        *error = narrow(path.c_str()) + ": " + windows_error(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool remove_tree(const fs::path &path, std::string *error) {
+    std::string ignored;
+    std::string &why = error ? *error : ignored;
+    std::wstring text = path.wstring();
+    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/'))
+        text.pop_back();
+    if (text.empty()) {
+        why = "nothing to remove";
+        return false;
+    }
+    if (!remove_entry(text, &why))
+        return false;
+    why.clear();
+    return true;
+}
+
+// ---- Folder links (junctions) -----------------------------------------------------------------------------------------
+
+bool is_folder_link(const fs::path &path) {
+    std::wstring text = path.wstring();
+    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/'))
+        text.pop_back();
+    DWORD attributes = GetFileAttributesW(text.c_str());
+    const DWORD both = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & both) != both)
+        return false;
+    // The entry itself, looked up by name, carries its reparse tag; cloud placeholders carry others.
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(text.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT || found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+}
+
+bool make_junction(const fs::path &link, const fs::path &target) {
+    std::error_code ec;
+    // A junction holds an absolute path: a relative one would lead nowhere.
+    fs::path absolute = fs::absolute(target, ec);
+    if (ec)
+        return false;
+    absolute.make_preferred();
+    std::wstring print = absolute.wstring();
+    std::wstring substitute = L"\\??\\" + print;
+    size_t s = substitute.size(), p = print.size();
+    size_t data_length = 2 * (s + p) + 12;
+    if (data_length > MAXIMUM_REPARSE_DATA_BUFFER_SIZE - 8)
+        return false;
+    std::vector<unsigned char> buffer(8 + data_length, 0);
+    auto put16 = [&](size_t at, size_t v) {
+        buffer[at] = static_cast<unsigned char>(v & 0xFF);
+        buffer[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+    };
+    const uint32_t tag = IO_REPARSE_TAG_MOUNT_POINT;
+    for (int i = 0; i < 4; ++i)
+        buffer[i] = static_cast<unsigned char>((tag >> (8 * i)) & 0xFF);
+    put16(4, data_length);
+    put16(8, 0);
+    put16(10, 2 * s);
+    put16(12, 2 * s + 2);
+    put16(14, 2 * p);
+    std::memcpy(buffer.data() + 16, substitute.data(), 2 * s);
+    std::memcpy(buffer.data() + 16 + 2 * s + 2, print.data(), 2 * p);
+
+    if (!CreateDirectoryW(link.c_str(), nullptr))
+        return false;
+    HANDLE folder = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        RemoveDirectoryW(link.c_str());
+        return false;
+    }
+    DWORD returned = 0;
+    BOOL set = DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
+                               nullptr, 0, &returned, nullptr);
+    CloseHandle(folder);
+    if (!set) {
+        RemoveDirectoryW(link.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool remove_folder_link(const fs::path &link) {
+    if (!is_folder_link(link))
+        return false;
+    return RemoveDirectoryW(link.c_str()) != 0; // removes the reparse point, never what it leads to
+}
+
+// ---- Shortcuts (COM) --------------------------------------------------------------------------------------------------
+
+const char *shortcut_file_name() { return "Vantor Olvane.lnk"; }
+
+bool make_shortcut(const fs::path &link, const fs::path &target, std::string *error) {
+    ComScope com;
+    IShellLinkW *shell = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  reinterpret_cast<void **>(&shell));
+    if (FAILED(hr)) {
+        if (error)
+            *error = result_code(hr);
+        return false;
+    }
+    shell->SetPath(target.c_str());
+    shell->SetWorkingDirectory(target.parent_path().c_str());
+    shell->SetIconLocation(target.c_str(), 0);
+    shell->SetDescription(L"Vantor Olvane");
+    IPersistFile *file = nullptr;
+    hr = shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file));
+    if (SUCCEEDED(hr)) {
+        hr = file->Save(link.c_str(), TRUE);
+        file->Release();
+    }
+    shell->Release();
+    if (FAILED(hr)) {
+        if (error)
+            *error = result_code(hr);
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+fs::path shortcut_target(const fs::path &link) {
+    std::error_code ec;
+    if (!fs::is_regular_file(link, ec))
+        return {};
+    ComScope com;
+    IShellLinkW *shell = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void **>(&shell))))
+        return {};
+    fs::path raw;
+    IPersistFile *file = nullptr;
+    if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+        wchar_t buffer[520] = {};
+        if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)) &&
+            SUCCEEDED(shell->GetPath(buffer, 520, nullptr, SLGP_RAWPATH)) && buffer[0])
+            raw = fs::path(buffer);
+        file->Release();
+    }
+    shell->Release();
+    if (raw.empty())
+        return {};
+    fs::path weak = fs::weakly_canonical(raw, ec);
+    return ec ? raw : weak;
+}
+
+// ---- Keyboard ---------------------------------------------------------------------------------------------------------
+
+bool shift_held() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+// ---- Session output ---------------------------------------------------------------------------------------------------
+
+void redirect_output(const fs::path &base) {
+    int err_no = _fileno(stderr);
+    if (err_no >= 0 && _isatty(err_no))
+        return; // a person at a console keeps the output
+    // Each file is opened before its stream is touched, so a file that cannot be made leaves the stream usable.
+    auto move_onto = [](const fs::path &file, FILE *stream, DWORD std_id) {
+        int fd = _wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd < 0)
+            return;
+        std::fflush(stream);
+        int target = _fileno(stream);
+        if (target >= 0 && _dup2(fd, target) == 0) {
+            _close(fd);
+        } else {
+            // A program without a console has no descriptor behind its streams to move the file onto.
+            _close(fd);
+            if (!_wfreopen(file.c_str(), L"a", stream))
+                return;
+        }
+        SetStdHandle(std_id, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+    };
+    fs::path out = base, err = base;
+    out += L".log";
+    err += L".log.err";
+    move_onto(out, stdout, STD_OUTPUT_HANDLE);
+    move_onto(err, stderr, STD_ERROR_HANDLE);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+} // namespace app::os

@@ -1,0 +1,3 @@
+# The operating-system layer's readers of outside files: the desktop shortcut and the XDG user-dirs file.
+olvane_fuzz(desktop_entry SOURCES desktop_entry.cpp LIBS olvane_os)
+olvane_fuzz(user_dirs SOURCES user_dirs.cpp LIBS olvane_os)

@@ -1,0 +1,22 @@
+# The launcher window: the scripted-run language and the pad capture without a window, the theme and widgets in a
+# bare UI context, and scripted runs of the real program under Xvfb (and of the Windows program under Wine).
+olvane_test(ui_script_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_script_test.cpp LIBS olvane_launcher_core)
+
+# The context alone: its own sources with the settings screen's side stood in by the test.
+set(_launcher ${CMAKE_SOURCE_DIR}/src/launcher)
+olvane_test(launcher_window_context_test
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_window_context_test.cpp ${_launcher}/ui_context.cpp
+                    ${_launcher}/ui_targets.cpp ${_launcher}/theme.cpp ${_launcher}/widgets.cpp
+            LIBS olvane_launcher_core olvane_imgui olvane_catalog olvane_settings olvane_input olvane_os)
+
+# Scripted runs of the real program on a virtual display (Linux; the Windows program's smoke run is below).
+if(NOT OLVANE_WINDOWS)
+  olvane_test(launcher_window_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_window_run_test.cpp
+              LIBS olvane_app olvane_os olvane_sdl3 TIMEOUT 600)
+endif()
+if(OLVANE_WINDOWS)
+  add_test(NAME launcher_window_wine_smoke
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/launcher_window_wine_smoke.sh ${CMAKE_SOURCE_DIR}/scripts/wine-run
+                   ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:VantorOlvane> ${CMAKE_BINARY_DIR}/launcher_window_smoke)
+  set_tests_properties(launcher_window_wine_smoke PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,359 @@
+// Scripted runs of the real program on a fixture install: Home, the settings screen's footer and PLAY as a player
+// would drive them, checked through settings.ini, the session log, the stand-in game's report and BMP shots.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app_os.h"
+#include "json_values.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using olvane_test::read_file;
+using olvane_test::write_file;
+
+namespace {
+
+// ---- Fixture install --------------------------------------------------------------------------------------------------
+
+std::string json_string(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct Install {
+    olvane_test::TempDir dir;
+    fs::path root = dir / "root";
+    fs::path data = dir / "data";
+    fs::path source = dir / "game";
+    fs::path logs = dir / "logs";
+    fs::path shots = dir / "shots";
+
+    Install() {
+        for (const fs::path &p : {root, data, source, logs, shots, dir / "user"}) fs::create_directories(p);
+        write_file(root / "installed.json",
+                   "{\"data\": " + json_string(data.u8string()) + ", \"source\": " + json_string(source.u8string()) +
+                       ", \"executable\": " + json_string(olvane_test::standin_path().u8string()) +
+                       ", \"version\": \"2.4.0\"}");
+    }
+    fs::path settings() const { return data / "settings.ini"; }
+    std::string shot(const std::string &name) const { return (shots / (name + ".bmp")).u8string(); }
+
+    // The session log's tagged lines (standard error), all runs of this install together.
+    std::string log() const {
+        std::string all;
+        std::error_code ec;
+        for (const auto &entry : fs::directory_iterator(logs, ec))
+            if (entry.path().u8string().size() > 8 && entry.path().extension() == ".err") all += read_file(entry.path());
+        return all;
+    }
+};
+
+struct Env {
+    std::vector<std::string> names;
+    void set(const char *name, const std::string &value) {
+        app::os::set_env(name, value);
+        names.push_back(name);
+    }
+    ~Env() {
+        for (const std::string &n : names) app::os::unset_env(n.c_str());
+    }
+};
+
+struct Started {
+    app::os::Process process;
+    Env env;
+};
+
+void prepare(Env &env, const Install &in, const std::string &script) {
+    env.set("VANTOR_INSTALL_DIR", in.root.u8string());
+    env.set("VANTOR_APP_USER_BASE", (in.dir / "user").u8string());
+    env.set("VANTOR_LOG_DIR", in.logs.u8string());
+    env.set("OLVANE_APP_NO_DIALOG", "1");
+    env.set("OLVANE_INPUT_HOST", "0");
+    env.set("OLVANE_LAUNCHER_SCRIPT", script);
+    env.set("OLVANE_STANDIN_REPORT", (in.dir / "report.json").u8string());
+}
+
+// Runs the program with --launcher and the script; the exit code.
+int run_app(const Install &in, const std::string &script, const std::vector<std::pair<const char *, std::string>> &extra = {}) {
+    Env env;
+    prepare(env, in, script);
+    for (const auto &e : extra) env.set(e.first, e.second);
+    app::os::Process process;
+    std::string error;
+    if (!app::os::start({olvane_test::app_path().u8string(), "--launcher"}, nullptr, &process, &error)) {
+        ADD_FAILURE() << "cannot start the program: " << error;
+        return -1;
+    }
+    return app::os::wait(process);
+}
+
+bool wait_for_file(const fs::path &path, int seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < until) {
+        if (fs::exists(path, ec)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let the writer finish
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The value of `key` in [section] of an INI text, "" when absent.
+std::string ini_value(const std::string &text, const std::string &section, const std::string &key) {
+    std::string current;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 2 && line[0] == '[') {
+            current = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        if (current == section && line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+    }
+    return "";
+}
+
+size_t count_of(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// ---- BMP shots --------------------------------------------------------------------------------------------------------
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb; // top row first
+};
+
+uint32_t le(const std::string &b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+
+Picture read_bmp(const std::string &path) {
+    Picture p;
+    std::string b = read_file(fs::u8path(path));
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return p;
+    uint32_t offset = le(b, 10, 4);
+    int32_t w = static_cast<int32_t>(le(b, 18, 4));
+    int32_t h = static_cast<int32_t>(le(b, 22, 4));
+    int bpp = static_cast<int>(le(b, 28, 2));
+    if (w <= 0 || h == 0 || (bpp != 24 && bpp != 32)) return p;
+    bool bottom_up = h > 0;
+    int rows = bottom_up ? h : -h;
+    size_t stride = ((static_cast<size_t>(w) * bpp / 8) + 3) & ~size_t(3);
+    if (b.size() < offset + stride * rows) return p;
+    p.width = w;
+    p.height = rows;
+    p.rgb.resize(static_cast<size_t>(w) * rows * 3);
+    for (int y = 0; y < rows; ++y) {
+        size_t src_row = offset + stride * (bottom_up ? rows - 1 - y : y);
+        for (int x = 0; x < w; ++x) {
+            size_t s = src_row + static_cast<size_t>(x) * (bpp / 8);
+            size_t d = (static_cast<size_t>(y) * w + x) * 3;
+            p.rgb[d] = static_cast<uint8_t>(b[s + 2]);
+            p.rgb[d + 1] = static_cast<uint8_t>(b[s + 1]);
+            p.rgb[d + 2] = static_cast<uint8_t>(b[s]);
+        }
+    }
+    return p;
+}
+
+// Pixels within `tolerance` of the colour inside rows [y0, y1).
+int pixels_near(const Picture &p, int r, int g, int b, int y0, int y1, int tolerance = 8) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t *c = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+            if (std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance) ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+// ---- Home ---------------------------------------------------------------------------------------------------------------
+
+TEST(LauncherHome, LastErrorShownThenDismissedForGood) {
+    Install in;
+    write_file(in.data / "last-error.txt", "Fatal: the arena would not load.\r\n\r\n");
+    int code = run_app(in, "0:shot:" + in.shot("error") + ";1200:ui:Dismiss error;2200:shot:" + in.shot("dismissed") +
+                               ";2600:quit");
+    EXPECT_EQ(code, 0);
+    std::string log = in.log();
+    EXPECT_EQ(count_of(log, "[UI] launcher closed: quit"), 1u) << log;
+    EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
+    EXPECT_FALSE(fs::exists(in.data / "last-error.txt"));
+
+    // The warning line is drawn in its red; after Dismiss nothing of that red is left.
+    Picture before = read_bmp(in.shot("error"));
+    Picture after = read_bmp(in.shot("dismissed"));
+    ASSERT_EQ(before.width, 1100);
+    ASSERT_EQ(before.height, 720);
+    EXPECT_GT(pixels_near(before, 255, 128, 115, 0, before.height), 30);
+    EXPECT_EQ(pixels_near(after, 255, 128, 115, 0, after.height), 0);
+
+    // A second start shows nothing: the file is gone.
+    run_app(in, "0:uiopt:Dismiss error;1500:quit");
+    EXPECT_EQ(count_of(in.log(), "script target missing"), 0u);
+}
+
+TEST(LauncherHome, QuickFieldIsSavedAtOnce) {
+    Install in;
+    int code = run_app(in, "0:ui:display.fullscreen;700:ui:display.fullscreen.on;1400:ui:display.render_scale;"
+                           "2100:ui:display.render_scale.3;2800:quit");
+    EXPECT_EQ(code, 0);
+    std::string settings = read_file(in.settings());
+    EXPECT_EQ(ini_value(settings, "display", "fullscreen"), "true");
+    EXPECT_EQ(ini_value(settings, "display", "render_scale"), "3");
+    EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
+}
+
+TEST(LauncherHome, EnvironmentOverrideLocksItsField) {
+    Install in;
+    int code = run_app(in, "0:ui:display.render_scale;700:ui:display.render_scale.1;3500:quit",
+                       {{"OLVANE_RENDER_SCALE", "3"}});
+    EXPECT_EQ(code, 0);
+    // The disabled combo never opens, so its items never show; the override is not written to the file.
+    EXPECT_EQ(count_of(in.log(), "[UI] script target missing: display.render_scale.1"), 1u) << in.log();
+    EXPECT_EQ(ini_value(read_file(in.settings()), "display", "render_scale"), "2");
+}
+
+TEST(LauncherHome, ExperienceModalAppliesPreset) {
+    Install in;
+    write_file(in.settings(), "[textures]\nenabled = true\n");
+    int code = run_app(in, "0:ui:experience.change;700:ui:experience.original;1400:ui:experience.apply;2200:quit");
+    EXPECT_EQ(code, 0);
+    std::string settings = read_file(in.settings());
+    EXPECT_EQ(ini_value(settings, "display", "aspect"), "4:3");
+    EXPECT_EQ(ini_value(settings, "display", "render_scale"), "1");
+    EXPECT_EQ(ini_value(settings, "display", "anisotropy"), "off");
+    EXPECT_EQ(ini_value(settings, "textures", "enabled"), "false"); // Original turns texture mods off
+    EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
+}
+
+TEST(LauncherHome, ExperienceBlockedByOverrideChangesNothing) {
+    Install in;
+    int code = run_app(in, "0:ui:experience.change;700:ui:experience.original;1400:ui:experience.apply;"
+                           "2100:ui:experience.cancel;2800:quit",
+                       {{"OLVANE_ASPECT", "16:9"}});
+    EXPECT_EQ(code, 0);
+    std::string settings = read_file(in.settings());
+    EXPECT_EQ(ini_value(settings, "display", "render_scale"), "2");
+    EXPECT_EQ(ini_value(settings, "display", "aspect"), "widescreen (auto)");
+    // Cancel was there to press: the modal stayed open after the refused Apply.
+    EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
+}
+
+// ---- Footer ---------------------------------------------------------------------------------------------------------------
+
+TEST(LauncherFooter, RestartListReplacesTheIdleLine) {
+    Install in;
+    run_app(in, "0:shot:" + in.shot("idle") + ";700:ui:display.render_scale;1400:ui:display.render_scale.3;2200:shot:" +
+                    in.shot("restart") + ";2600:quit");
+    Picture idle = read_bmp(in.shot("idle"));
+    Picture restart = read_bmp(in.shot("restart"));
+    ASSERT_EQ(idle.height, 720);
+    ASSERT_EQ(restart.height, 720);
+    // The status line above the buttons: the idle words in the disabled colour, the restart list in the text colour.
+    int y0 = 598, y1 = 626;
+    EXPECT_GT(pixels_near(idle, 192, 183, 166, y0, y1, 4), 20);
+    EXPECT_LT(pixels_near(idle, 233, 223, 200, y0, y1, 4), 5);
+    EXPECT_GT(pixels_near(restart, 233, 223, 200, y0, y1, 4), 20);
+    EXPECT_LT(pixels_near(restart, 192, 183, 166, y0, y1, 4), 5);
+}
+
+TEST(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
+    Install in;
+    run_app(in, "0:quit"); // a first start writes the complete file
+    ASSERT_TRUE(fs::exists(in.settings()));
+    fs::create_directories(in.data / "settings.ini.tmp"); // the temporary file cannot be made
+
+    Env env;
+    prepare(env, in, "0:ui:display.fullscreen;700:ui:display.fullscreen.on;1500:shot:" + in.shot("failed") +
+                         ";6000:ui:Retry save;7000:quit");
+    app::os::Process process;
+    std::string error;
+    ASSERT_TRUE(app::os::start({olvane_test::app_path().u8string(), "--launcher"}, nullptr, &process, &error)) << error;
+    bool shot = wait_for_file(fs::u8path(in.shot("failed")), 60);
+    EXPECT_EQ(ini_value(read_file(in.settings()), "display", "fullscreen"), "false");
+    fs::remove(in.data / "settings.ini.tmp");
+    int code = app::os::wait(process);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(code, 0);
+    // "Retry save" is drawn only while the footer says "Could not save settings.".
+    std::string log = in.log();
+    EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
+    EXPECT_GE(count_of(log, "[SETTINGS] could not write"), 1u) << log;
+    EXPECT_EQ(ini_value(read_file(in.settings()), "display", "fullscreen"), "true");
+}
+
+// ---- PLAY ---------------------------------------------------------------------------------------------------------------
+
+TEST(LauncherPlay, StartsTheGameAndPassesItsExitCode) {
+    Install in;
+    int code = run_app(in, "0:ui:Play", {{"OLVANE_STANDIN_EXIT", "7"}});
+    EXPECT_EQ(code, 7);
+    auto report = app::json_values(read_file(in.dir / "report.json"));
+    EXPECT_EQ(report["arg1"], "--no-launcher");
+    EXPECT_EQ(count_of(in.log(), "[UI] launcher closed: play"), 1u) << in.log();
+}
+
+TEST(LauncherPlay, HeldBackWhileModRecoveryIsNeeded) {
+    Install in;
+    write_file(in.data / "mod-manager" / "journal.json", "{}");
+    int code = run_app(in, "0:ui:Play;1500:ui:Play;2500:quit");
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(fs::exists(in.dir / "report.json")); // the game never started
+    std::string log = in.log();
+    EXPECT_EQ(count_of(log, "[UI] launcher closed: quit"), 1u) << log;
+    EXPECT_EQ(count_of(log, "recover not started"), 1u) << log; // recovery is asked for once
+    EXPECT_EQ(count_of(log, "check-updates"), 0u) << log;       // no update check while recovery is pending
+}
+
+TEST(LauncherPlay, UpdateCheckFollowsItsSetting) {
+    Install in;
+    run_app(in, "500:quit");
+    EXPECT_EQ(count_of(in.log(), "check-updates not started"), 1u) << in.log();
+    Install off;
+    write_file(off.settings(), "[launcher]\ncheck_updates = false\n");
+    run_app(off, "500:quit");
+    EXPECT_EQ(count_of(off.log(), "check-updates"), 0u) << off.log();
+}
+
+// ---- Settings pages -------------------------------------------------------------------------------------------------------
+
+TEST(LauncherSettings, NarrowWindowUsesTheCategoryCombo) {
+    Install in;
+    int code = run_app(in, "0:resize:640:600;500:ui:Settings;1200:ui:Category;1900:ui:App preferences;"
+                           "2600:ui:launcher.skip;3300:ui:Back;4000:ui:Settings;4500:quit");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
+    EXPECT_EQ(ini_value(read_file(in.settings()), "launcher", "skip"), "true");
+
+    Install wide;
+    run_app(wide, "0:ui:Settings;700:ui:App preferences;1400:ui:launcher.check_updates;2100:ui:Category;5000:quit");
+    EXPECT_EQ(ini_value(read_file(wide.settings()), "launcher", "check_updates"), "false");
+    EXPECT_EQ(count_of(wide.log(), "[UI] script target missing: Category"), 1u) << wide.log(); // tabs instead
+}

@@ -1,0 +1,517 @@
+// The UI context without a window: the theme and its scale, the frame clock, events into the library, the binding
+// capture, the pad capture's look, UI targets and the shared widgets. The settings screen's part is stood in for
+// here, so the context is tested alone.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "app_os.h"
+#include "pad_capture.h"
+#include "pc_settings_catalog.h"
+#include "pc_ui.h"
+
+// ---- The settings screen's side, stood in --------------------------------------------------------------------------
+
+namespace {
+int g_saves = 0;
+int g_start_values = 0;
+} // namespace
+
+extern "C" void ui_save_settings(void) {
+    ++g_saves;
+}
+extern "C" void ui_save_pending_edit(void) {}
+extern "C" void remember_start_values(void) {
+    ++g_start_values;
+}
+extern "C" void forget_start_values(void) {
+    --g_start_values;
+}
+extern "C" UiResult ui_draw(UiMode, float, float, float, float) {
+    return UiResult{};
+}
+namespace pcui {
+void clear_action_status() {}
+void archive_drop(const std::string &) {}
+} // namespace pcui
+
+namespace {
+
+std::string text_of(const char *section, const char *key) {
+    char buf[OLVANE_SETTING_TEXT_MAX];
+    return olvane_settings_get_text(section, key, buf, sizeof buf, "<none>");
+}
+
+SDL_Event key_down(SDL_Scancode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_KEY_DOWN;
+    e.key.scancode = code;
+    e.key.down = true;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event mouse_down(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+    e.button.button = button;
+    e.button.down = true;
+    return e;
+}
+
+SDL_Event wheel(float y) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_WHEEL;
+    e.wheel.y = y;
+    return e;
+}
+
+void wait_until_armed() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(270));
+}
+
+bool colour_is(const ImVec4 &c, float r, float g, float b, float a) {
+    return std::abs(c.x - r) < 1e-4f && std::abs(c.y - g) < 1e-4f && std::abs(c.z - b) < 1e-4f &&
+           std::abs(c.w - a) < 1e-4f;
+}
+
+class UiContext : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pc_settings_open(nullptr), 0);
+        ui_lock();
+        ui_context_begin(nullptr);
+        // No renderer here: the atlas's textures are simply never uploaded.
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    }
+    void TearDown() override {
+        ui_context_end();
+        ui_unlock();
+    }
+    // One frame of the library around `draw`.
+    template <typename F> void frame(F &&draw, float width = 800, float height = 600) {
+        ui_sdl_frame(width, height, 1);
+        ImGui::NewFrame();
+        draw();
+        ImGui::Render();
+    }
+};
+
+// ---- Frame clock (first in the file: the previous frame time lives for the process) --------------------------------
+
+TEST_F(UiContext, FrameTimeStartsAt60HzAndIsHeldBetweenBounds) {
+    ui_sdl_frame(640, 480, 2);
+    EXPECT_FLOAT_EQ(ImGui::GetIO().DeltaTime, 1.0f / 60.0f);
+    EXPECT_EQ(ImGui::GetIO().DisplaySize.x, 640);
+    EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.y, 2);
+    ui_sdl_frame(640, 480, 1);
+    EXPECT_GE(ImGui::GetIO().DeltaTime, 0.0001f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ui_sdl_frame(640, 480, 1);
+    EXPECT_FLOAT_EQ(ImGui::GetIO().DeltaTime, 0.25f);
+}
+
+// ---- Context and theme ----------------------------------------------------------------------------------------------
+
+TEST_F(UiContext, OpensWithTheThemeNoFilesAndNavigationOn) {
+    const ImGuiIO &io = ImGui::GetIO();
+    EXPECT_EQ(io.IniFilename, nullptr);
+    EXPECT_EQ(io.LogFilename, nullptr);
+    EXPECT_TRUE(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);
+    EXPECT_TRUE(io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad);
+    EXPECT_FALSE(io.Fonts->Fonts.empty()); // the built-in face when no system face is there
+    EXPECT_EQ(g_start_values, 1);
+
+    const ImGuiStyle &style = ImGui::GetStyle();
+    EXPECT_EQ(style.WindowPadding.x, 22);
+    EXPECT_EQ(style.WindowPadding.y, 18);
+    EXPECT_EQ(style.FramePadding.x, 12);
+    EXPECT_EQ(style.WindowRounding, 0);
+    EXPECT_EQ(style.ChildRounding, 5);
+    EXPECT_EQ(style.FontScaleMain, 1);
+    const ImVec4 gold = pcui::gold();
+    EXPECT_TRUE(colour_is(gold, 214 / 255.0f, 173 / 255.0f, 82 / 255.0f, 1));
+    struct Colour {
+        ImGuiCol slot;
+        ImVec4 want;
+    };
+    const Colour colours[] = {
+        {ImGuiCol_Text, {0.914f, 0.875f, 0.784f, 1}},
+        {ImGuiCol_WindowBg, {0.086f, 0.082f, 0.075f, 1}},
+        {ImGuiCol_ChildBg, {0.141f, 0.129f, 0.118f, 1}},
+        {ImGuiCol_Tab, {0.16f, 0.14f, 0.12f, 1}},
+        {ImGuiCol_Header, {0.36f, 0.16f, 0.13f, 1}},
+        {ImGuiCol_ButtonHovered, {0.30f, 0.25f, 0.19f, 1}},
+        {ImGuiCol_TabSelected, {141 / 255.0f, 45 / 255.0f, 42 / 255.0f, 1}},
+        {ImGuiCol_CheckMark, gold},
+        {ImGuiCol_NavCursor, gold},
+        {ImGuiCol_TabDimmedSelectedOverline, gold},
+        {ImGuiCol_TextSelectedBg, {0.84f, 0.68f, 0.32f, 0.35f}},
+    };
+    for (const Colour &c : colours) {
+        SCOPED_TRACE(ImGui::GetStyleColorName(c.slot));
+        EXPECT_TRUE(colour_is(style.Colors[c.slot], c.want.x, c.want.y, c.want.z, c.want.w));
+    }
+}
+
+TEST_F(UiContext, ScaleSettingRestylesOnceAndOnlyWhenItChanges) {
+    ASSERT_EQ(olvane_settings_set("ui", "scale", 150), 1);
+    ui_apply_scale(nullptr);
+    ImGuiStyle &style = ImGui::GetStyle();
+    EXPECT_FLOAT_EQ(style.FontScaleMain, 1.5f);
+    EXPECT_FLOAT_EQ(style.WindowPadding.x, 33);
+    EXPECT_FLOAT_EQ(style.FramePadding.y, 15);
+    // The same scale again keeps the style as it is (a marker colour survives).
+    style.Colors[ImGuiCol_Text] = ImVec4(1, 0, 1, 1);
+    ui_apply_scale(nullptr);
+    EXPECT_TRUE(colour_is(style.Colors[ImGuiCol_Text], 1, 0, 1, 1));
+    ASSERT_EQ(olvane_settings_set("ui", "scale", 100), 1);
+    ui_apply_scale(nullptr);
+    EXPECT_FLOAT_EQ(style.FontScaleMain, 1.0f);
+    EXPECT_TRUE(colour_is(style.Colors[ImGuiCol_Text], 0.914f, 0.875f, 0.784f, 1));
+}
+
+TEST_F(UiContext, LockIsReentrantForItsHolderAndExcludesOthers) {
+    ui_lock(); // the fixture holds it already
+    ui_lock();
+    ui_unlock();
+    ui_unlock();
+    bool other_got_it = false;
+    std::thread other([&] {
+        ui_lock();
+        other_got_it = true;
+        ui_unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(other_got_it); // still held once by this thread
+    ui_unlock();
+    other.join();
+    EXPECT_TRUE(other_got_it);
+    ui_lock();
+}
+
+// ---- Events ---------------------------------------------------------------------------------------------------------
+
+TEST_F(UiContext, EventsReachTheLibrary) {
+    SDL_Event motion{};
+    motion.type = SDL_EVENT_MOUSE_MOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    EXPECT_TRUE(ui_sdl_event(&motion, 2, 3));
+    SDL_Event a = key_down(SDL_SCANCODE_A);
+    a.key.mod = SDL_KMOD_LSHIFT;
+    EXPECT_TRUE(ui_sdl_event(&a, 1, 1));
+    SDL_Event unknown = key_down(SDL_SCANCODE_F13); // not in the table: the modifiers alone
+    unknown.key.mod = SDL_KMOD_RSHIFT;
+    EXPECT_TRUE(ui_sdl_event(&unknown, 1, 1));
+    SDL_Event other{};
+    other.type = SDL_EVENT_WINDOW_MOVED;
+    EXPECT_FALSE(ui_sdl_event(&other, 1, 1));
+    frame([] {
+        EXPECT_FLOAT_EQ(ImGui::GetIO().MousePos.x, 20);
+        EXPECT_FLOAT_EQ(ImGui::GetIO().MousePos.y, 60);
+        EXPECT_TRUE(ImGui::IsKeyDown(ImGuiKey_A));
+        EXPECT_TRUE(ImGui::GetIO().KeyShift);
+    });
+    SDL_Event leave{};
+    leave.type = SDL_EVENT_WINDOW_MOUSE_LEAVE;
+    EXPECT_TRUE(ui_sdl_event(&leave, 1, 1));
+    frame([] { EXPECT_FALSE(ImGui::IsMousePosValid()); });
+}
+
+TEST_F(UiContext, PadsOfAHostThatIsNotRunningLeaveNavigationAlone) {
+    ui_feed_gamepad();
+    frame([] {
+        EXPECT_TRUE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad);
+        EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadFaceDown));
+    });
+}
+
+// ---- Binding capture ------------------------------------------------------------------------------------------------
+
+TEST_F(UiContext, KeyCaptureAppendsUpToFourKeysOnce) {
+    struct Case {
+        const char *before;
+        SDL_Scancode key;
+        const char *after;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"none", SDL_SCANCODE_K, "K", true},
+        {"", SDL_SCANCODE_K, "K", true},
+        {"A", SDL_SCANCODE_SPACE, "A, Space", true},
+        {"A, Left", SDL_SCANCODE_RETURN, "A, Left, Enter", true},
+        {"A, B", SDL_SCANCODE_B, "A, B", false},          // already bound
+        {"A, B, C, D", SDL_SCANCODE_E, "A, B, C, D", false}, // a fifth key
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " + key");
+        ASSERT_GE(olvane_settings_set_text("keyboard", "a", c.before), 0);
+        g_saves = 0;
+        ui_capture_start(UI_CAPTURE_KEY, "keyboard", "a", true);
+        EXPECT_TRUE(ui_capturing_for(UI_CAPTURE_KEY, "keyboard", "a"));
+        EXPECT_FALSE(ui_capturing_for(UI_CAPTURE_PAD, "keyboard", "a"));
+        EXPECT_FALSE(ui_capturing_for(UI_CAPTURE_KEY, "keyboard", "b"));
+        wait_until_armed();
+        const SDL_Event e = key_down(c.key);
+        EXPECT_TRUE(ui_capture_sdl_event(&e));
+        EXPECT_FALSE(ui_capturing());
+        EXPECT_EQ(text_of("keyboard", "a"), c.after);
+        EXPECT_EQ(g_saves, c.saved ? 1 : 0);
+    }
+}
+
+TEST_F(UiContext, KeyCaptureIgnoresEarlyRepeatedAndReservedKeys) {
+    ASSERT_GE(olvane_settings_set_text("keyboard", "a", "none"), 0);
+    ui_capture_start(UI_CAPTURE_KEY, "keyboard", "a", true);
+    // Before it is armed the click that started it, and keys, do nothing (but are taken).
+    SDL_Event early = key_down(SDL_SCANCODE_K);
+    EXPECT_TRUE(ui_capture_sdl_event(&early));
+    SDL_Event early_wheel = wheel(1);
+    EXPECT_TRUE(ui_capture_sdl_event(&early_wheel));
+    EXPECT_TRUE(ui_capturing());
+    wait_until_armed();
+    for (SDL_Scancode reserved : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT, SDL_SCANCODE_F11}) {
+        SDL_Event e = key_down(reserved);
+        EXPECT_TRUE(ui_capture_sdl_event(&e));
+    }
+    SDL_Event repeated = key_down(SDL_SCANCODE_K, true);
+    EXPECT_TRUE(ui_capture_sdl_event(&repeated));
+    EXPECT_TRUE(ui_capturing());
+    EXPECT_EQ(text_of("keyboard", "a"), "none");
+    // Left and right buttons stay the menu's; key-ups and text are swallowed; other events pass.
+    SDL_Event left = mouse_down(SDL_BUTTON_LEFT), right = mouse_down(SDL_BUTTON_RIGHT);
+    EXPECT_FALSE(ui_capture_sdl_event(&left));
+    EXPECT_FALSE(ui_capture_sdl_event(&right));
+    SDL_Event up{};
+    up.type = SDL_EVENT_KEY_UP;
+    EXPECT_TRUE(ui_capture_sdl_event(&up));
+    SDL_Event motion{};
+    motion.type = SDL_EVENT_MOUSE_MOTION;
+    EXPECT_FALSE(ui_capture_sdl_event(&motion));
+    EXPECT_TRUE(ui_capturing());
+}
+
+TEST_F(UiContext, EscapeCancelsAtOnceEvenBeforeArming) {
+    ASSERT_GE(olvane_settings_set_text("keyboard", "a", "Q"), 0);
+    ui_capture_start(UI_CAPTURE_KEY, "keyboard", "a", true);
+    SDL_Event esc = key_down(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(ui_capture_sdl_event(&esc));
+    EXPECT_FALSE(ui_capturing());
+    EXPECT_EQ(text_of("keyboard", "a"), "Q");
+    // With no capture nothing is taken.
+    SDL_Event k = key_down(SDL_SCANCODE_K);
+    EXPECT_FALSE(ui_capture_sdl_event(&k));
+}
+
+TEST_F(UiContext, MouseButtonsAndWheelAreCaptured) {
+    struct Case {
+        SDL_Event event;
+        const char *after;
+    };
+    const Case cases[] = {
+        {mouse_down(SDL_BUTTON_MIDDLE), "Mouse3"},
+        {mouse_down(SDL_BUTTON_X1), "Mouse4"},
+        {mouse_down(SDL_BUTTON_X2), "Mouse5"},
+        {wheel(1), "Wheelup"},
+        {wheel(-2), "Wheeldown"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after);
+        ASSERT_GE(olvane_settings_set_text("keyboard", "b", "none"), 0);
+        ui_capture_start(UI_CAPTURE_KEY, "keyboard", "b", true);
+        wait_until_armed();
+        EXPECT_TRUE(ui_capture_sdl_event(&c.event));
+        EXPECT_EQ(text_of("keyboard", "b"), c.after);
+    }
+    // A sideways wheel notch is swallowed and learns nothing.
+    ui_capture_start(UI_CAPTURE_KEY, "keyboard", "b", true);
+    wait_until_armed();
+    SDL_Event sideways{};
+    sideways.type = SDL_EVENT_MOUSE_WHEEL;
+    sideways.wheel.x = 1;
+    EXPECT_TRUE(ui_capture_sdl_event(&sideways));
+    EXPECT_TRUE(ui_capturing());
+    ui_capture_cancel();
+    EXPECT_FALSE(ui_capturing());
+}
+
+TEST_F(UiContext, ReplacingCaptureAndDirectCommit) {
+    ASSERT_GE(olvane_settings_set_text("ui", "overlay_key", "F10"), 0);
+    ui_capture_start(UI_CAPTURE_KEY, "ui", "overlay_key", false);
+    capture_commit_key(0x02); // the page's "Right click" button
+    EXPECT_EQ(text_of("ui", "overlay_key"), "Mouse2");
+    EXPECT_FALSE(ui_capturing());
+    // A code without a name keeps the capture going.
+    ui_capture_start(UI_CAPTURE_KEY, "ui", "overlay_key", false);
+    capture_commit_key(0x07);
+    EXPECT_TRUE(ui_capturing());
+    EXPECT_EQ(text_of("ui", "overlay_key"), "Mouse2");
+    // Closing the context ends any capture.
+    ui_context_end();
+    EXPECT_FALSE(ui_capturing());
+    ui_context_begin(nullptr);
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+}
+
+// ---- Pad capture's look ---------------------------------------------------------------------------------------------
+
+TEST(PadCapture, HeldButtonsCountOnlyAfterReleaseAndEachPadKeepsItsOwnFlags) {
+    PadCaptureState state;
+    pad_capture_hold_all(&state);
+    InputRaw raw[k_pad_capture_slots] = {};
+    bool present[k_pad_capture_slots] = {true, true, false, false};
+    // Pad 0 holds south from before the start.
+    raw[0].src[INPUT_SRC_SOUTH] = 32767;
+    EXPECT_EQ(pad_capture_look(&state, raw, present, true), -1);
+    // Pad 1 appears idle; pad 0 still holds south. A shared set of flags would have let pad 1's "up" rewrite
+    // pad 0's "down", so the held button would count at the next look.
+    EXPECT_EQ(pad_capture_look(&state, raw, present, true), -1);
+    EXPECT_EQ(pad_capture_look(&state, raw, present, true), -1);
+    // Released, then pressed again: now it counts.
+    raw[0].src[INPUT_SRC_SOUTH] = 0;
+    EXPECT_EQ(pad_capture_look(&state, raw, present, true), -1);
+    raw[0].src[INPUT_SRC_SOUTH] = 20000;
+    EXPECT_EQ(pad_capture_look(&state, raw, present, true), INPUT_SRC_SOUTH);
+}
+
+TEST(PadCapture, PressesBeforeArmingAndHalfPressesDoNotCount) {
+    PadCaptureState state;
+    pad_capture_hold_all(&state);
+    InputRaw raw[k_pad_capture_slots] = {};
+    bool present[k_pad_capture_slots] = {false, false, true, false};
+    EXPECT_EQ(pad_capture_look(&state, raw, present, false), -1); // everything released
+    raw[2].src[INPUT_SRC_RIGHT_TRIGGER] = 16383;                    // under the press point
+    EXPECT_EQ(pad_capture_look(&state, raw, present, true), -1);
+    raw[2].src[INPUT_SRC_NORTH] = 32767; // pressed while not armed: held from then on
+    EXPECT_EQ(pad_capture_look(&state, raw, present, false), -1);
+    EXPECT_EQ(pad_capture_look(&state, raw, present, true), -1);
+    raw[2].src[INPUT_SRC_RIGHT_TRIGGER] = 16384;
+    EXPECT_EQ(pad_capture_look(&state, raw, present, true), INPUT_SRC_RIGHT_TRIGGER);
+    // A slot without a pad is never looked at, whatever its snapshot says.
+    PadCaptureState fresh;
+    pad_capture_hold_all(&fresh);
+    InputRaw idle[k_pad_capture_slots] = {};
+    bool none[k_pad_capture_slots] = {};
+    pad_capture_look(&fresh, idle, none, true);
+    idle[0].src[INPUT_SRC_SOUTH] = 32767;
+    EXPECT_EQ(pad_capture_look(&fresh, idle, none, true), -1);
+}
+
+// ---- UI targets -----------------------------------------------------------------------------------------------------
+
+struct ScopedScript {
+    explicit ScopedScript(const char *value) {
+        if (value)
+            app::os::set_env("OLVANE_LAUNCHER_SCRIPT", value);
+        else
+            app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
+    }
+    ~ScopedScript() { app::os::unset_env("OLVANE_LAUNCHER_SCRIPT"); }
+};
+
+TEST_F(UiContext, TargetsAreRecordedOnlyInScriptedRunsAndScrolledIntoView) {
+    auto draw = [] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 300));
+        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+        ui_clear_targets();
+        ImGui::Button("Near", ImVec2(100, 40));
+        ui_target("Near");
+        ImGui::Dummy(ImVec2(10, 2000));
+        ImGui::Button("Far", ImVec2(100, 40));
+        ui_target("Far");
+        ImGui::End();
+    };
+    float x = 0, y = 0;
+    {
+        ScopedScript none(nullptr);
+        frame(draw, 400, 300);
+        EXPECT_FALSE(ui_test_target("Near", &x, &y));
+    }
+    ScopedScript script("0:quit");
+    frame(draw, 400, 300);
+    ASSERT_TRUE(ui_test_target("Near", &x, &y));
+    const ImGuiStyle &style = ImGui::GetStyle();
+    EXPECT_FLOAT_EQ(x, style.WindowPadding.x + 50);
+    EXPECT_FLOAT_EQ(y, style.WindowPadding.y + 20);
+    // Out of sight: not visible, asked to scroll; drawn again it scrolls; then it is there.
+    EXPECT_FALSE(ui_test_target("Far", &x, &y));
+    frame(draw, 400, 300);
+    frame(draw, 400, 300);
+    ASSERT_TRUE(ui_test_target("Far", &x, &y));
+    EXPECT_GT(y, 0);
+    EXPECT_LT(y, 300);
+    EXPECT_FALSE(ui_test_target("Nothing", &x, &y));
+}
+
+// ---- Widgets --------------------------------------------------------------------------------------------------------
+
+TEST_F(UiContext, PlayButtonGrowsToItsLabelAndHeadingsFallBackToTheBodyFace) {
+    float narrow = 0, wide = 0, label = 0;
+    frame([&] {
+        ImGui::Begin("w");
+        pcui::play_button("GO", ImVec2(100, 40));
+        narrow = ImGui::GetItemRectSize().x;
+        pcui::play_button("UPDATE GAME NOW AND THEN SOME", ImVec2(100, 40));
+        wide = ImGui::GetItemRectSize().x;
+        ImGui::PushFont(nullptr, 30);
+        label = ImGui::CalcTextSize("UPDATE GAME NOW AND THEN SOME").x;
+        ImGui::PopFont();
+        const float before = ImGui::GetFontSize();
+        pcui::heading("SETTINGS", 24);
+        EXPECT_FLOAT_EQ(ImGui::GetItemRectSize().y, 24);
+        EXPECT_FLOAT_EQ(ImGui::GetFontSize(), before); // the font is popped
+        int value = 5;
+        pcui::slider_int("##s", &value, 0, 10);
+        pcui::navigation_button("Settings", ImVec2(200, 44));
+        EXPECT_FLOAT_EQ(ImGui::GetItemRectSize().x, 200);
+        pcui::brickwork(ImGui::GetCursorScreenPos(), ImVec2(300, 200), 1);
+        pcui::poster(ImGui::GetCursorScreenPos(), ImVec2(120, 150), 1); // small: smaller title lines
+        ImGui::End();
+    });
+    EXPECT_FLOAT_EQ(narrow, 100);
+    EXPECT_GE(wide, label + 2 * ImGui::GetStyle().FramePadding.x + 30 - 0.5f);
+}
+
+TEST_F(UiContext, TooltipStaysInsideTheWindow) {
+    std::string help;
+    for (int i = 0; i < 600; ++i)
+        help += "word ";
+    SDL_Event motion{};
+    motion.type = SDL_EVENT_MOUSE_MOTION;
+    motion.motion.x = 390;
+    motion.motion.y = 290;
+    ui_sdl_event(&motion, 1, 1);
+    ImVec2 pos, size;
+    for (int i = 0; i < 40; ++i) { // the tooltip shows after the hover delay
+        frame(
+            [&] {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImVec2(400, 300));
+                ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+                ImGui::SetCursorScreenPos(ImVec2(300, 250));
+                ImGui::Button("x", ImVec2(99, 49));
+                pcui::item_tooltip(help.c_str());
+                ImGui::End();
+                if (ImGuiWindow *tip = ImGui::FindWindowByName("##Tooltip_00")) {
+                    pos = tip->Pos;
+                    size = tip->Size;
+                }
+            },
+            400, 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GT(size.x, 0);
+    EXPECT_GE(pos.x, 8);
+    EXPECT_LE(pos.x + size.x, 400 - 8 + 0.5f);
+    EXPECT_GE(pos.y, 8);
+}
+
+} // namespace

@@ -1,0 +1,478 @@
+// Files, folders, links and shortcuts: the shared read, the lock, the writable probe, the per-user and desktop
+// folders, folder links and the game's relink, link-aware removal, shortcuts and the safe rewrite.
+#include "app_os.h"
+#include "json_values.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace fs = std::filesystem;
+using olvane_test::TempDir;
+using olvane_test::read_file;
+using olvane_test::write_file;
+
+namespace {
+
+bool posix_forms() { return std::string(app::os::shortcut_file_name()).find(".desktop") != std::string::npos; }
+bool under_wine() { return std::getenv("WINEPREFIX") != nullptr; }
+
+struct ScopedEnv {
+    std::string name;
+    std::string old;
+    bool had;
+    ScopedEnv(const char *n, const char *value) : name(n) {
+        const char *v = std::getenv(n);
+        had = v != nullptr;
+        old = v ? v : "";
+        if (value)
+            app::os::set_env(n, value);
+        else
+            app::os::unset_env(n);
+    }
+    ~ScopedEnv() {
+        if (had)
+            app::os::set_env(name.c_str(), old);
+        else
+            app::os::unset_env(name.c_str());
+    }
+};
+
+int run(const std::vector<std::string> &argv) {
+    app::os::Process process;
+    std::string error;
+    if (!app::os::start(argv, nullptr, &process, &error)) {
+        ADD_FAILURE() << error;
+        return -100;
+    }
+    return app::os::wait(process);
+}
+
+// Folder links need NTFS junctions on Windows, which Wine cannot make: such tests skip there, and the Linux build
+// covers the same steps with symbolic links.
+bool links_work(const TempDir &temp) {
+    fs::path probe = temp / "link-probe";
+    bool made = app::os::make_junction(probe, temp.path);
+    if (made)
+        app::os::remove_folder_link(probe);
+    return made;
+}
+#define SKIP_WITHOUT_LINKS(temp)                                                                                       \
+    do {                                                                                                               \
+        if (!links_work(temp)) {                                                                                       \
+            if (under_wine())                                                                                          \
+                GTEST_SKIP() << "Wine cannot make NTFS junctions (FSCTL_SET_REPARSE_POINT fails with error 50)";       \
+            FAIL() << "could not make a folder link";                                                                  \
+        }                                                                                                              \
+    } while (0)
+
+} // namespace
+
+// ---- The shared read ---------------------------------------------------------------------------------------------------
+
+TEST(OsReadShared, BoundsAndOffsets) {
+    TempDir temp;
+    std::string hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += static_cast<char>('a' + i % 26);
+    write_file(temp / "status.txt", hundred);
+    fs::path file = temp / "status.txt";
+    EXPECT_EQ(app::os::read_shared(file), hundred);
+    EXPECT_EQ(app::os::read_shared(file, 0, 10), hundred.substr(0, 10));
+    EXPECT_EQ(app::os::read_shared(file, 95), hundred.substr(95));
+    EXPECT_EQ(app::os::read_shared(file, 90, 5), hundred.substr(90, 5));
+    EXPECT_EQ(app::os::read_shared(file, 100), "");
+    EXPECT_EQ(app::os::read_shared(file, 1000), "");
+    EXPECT_EQ(app::os::read_shared(file, UINT64_MAX), "");
+    EXPECT_EQ(app::os::read_shared(file, 0, 0), "");
+    EXPECT_EQ(app::os::read_shared(temp / "missing.txt"), "");
+    EXPECT_EQ(app::os::read_shared(temp.path), "") << "a folder reads as empty";
+
+    std::string big(200000, 'x');
+    big[199999] = 'y';
+    write_file(temp / "big.bin", big);
+    EXPECT_EQ(app::os::read_shared(temp / "big.bin").size(), 65536u);
+    EXPECT_EQ(app::os::read_shared(temp / "big.bin", 0, SIZE_MAX), big);
+}
+
+TEST(OsReadShared, AWriterReplacingTheFileNeverFailsAndTheReaderSeesOldOrNew) {
+    TempDir temp;
+    fs::path status = temp / "status.txt";
+    const std::string older(3000, 'o'), newer(5000, 'n');
+    write_file(status, older);
+    std::atomic<bool> stop{false};
+    std::atomic<int> writer_failures{0};
+    std::thread writer([&] {
+        for (int i = 0; !stop && i < 400; ++i) {
+            std::string error;
+            if (!app::os::replace_file(status, i % 2 ? older : newer, ".pending", &error))
+                ++writer_failures;
+        }
+    });
+    int torn = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::string seen = app::os::read_shared(status);
+        if (!seen.empty() && seen != older && seen != newer)
+            ++torn;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(writer_failures, 0) << "the reader's sharing must let the writer rename over the file";
+    EXPECT_EQ(torn, 0);
+}
+
+// ---- The safe rewrite ----------------------------------------------------------------------------------------------
+
+TEST(OsReplaceFile, ReplacesWholeAndLeavesNoTemporaryFile) {
+    TempDir temp;
+    fs::path target = temp / "installed.ini";
+    std::string error = "stale";
+    ASSERT_TRUE(app::os::replace_file(target, "first", ".pending", &error)) << error;
+    EXPECT_TRUE(error.empty());
+    ASSERT_TRUE(app::os::replace_file(target, std::string("se\0cond\r\n", 9), ".pending", &error)) << error;
+    EXPECT_EQ(read_file(target), std::string("se\0cond\r\n", 9));
+    EXPECT_FALSE(fs::exists(temp / "installed.ini.pending"));
+
+    EXPECT_FALSE(app::os::replace_file(temp / "missing" / "x.txt", "x", ".tmp", &error));
+    EXPECT_FALSE(error.empty());
+    fs::create_directories(temp / "a-folder" / "inside");
+    EXPECT_FALSE(app::os::replace_file(temp / "a-folder", "x", ".tmp", &error)) << "a folder is not replaced";
+    EXPECT_TRUE(fs::is_directory(temp / "a-folder" / "inside"));
+    EXPECT_FALSE(fs::exists(temp / "a-folder.tmp"));
+}
+
+// ---- The lock ----------------------------------------------------------------------------------------------------------
+
+TEST(OsLock, AnotherProcessIsExcludedWhileHeldAndNoChildKeepsIt) {
+    TempDir temp;
+    fs::path lock = temp / "play.lock";
+    fs::path report = temp / "report.json";
+    ScopedEnv out("OLVANE_STANDIN_REPORT", report.u8string().c_str());
+    ScopedEnv try_lock("OLVANE_STANDIN_LOCK", lock.u8string().c_str());
+    std::string standin = olvane_test::standin_path().u8string();
+
+    intptr_t held = app::os::lock_file(lock);
+    ASSERT_GE(held, 0);
+    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_EQ(app::os::lock_file(lock), -1) << "a second opening, even in this process, is refused";
+    ASSERT_EQ(run({standin}), 0);
+    EXPECT_EQ(app::json_values(read_file(report))["lock"], "busy");
+
+    // A child started while the lock is held must not keep it once this process lets go.
+    app::os::Process sleeper;
+    std::string error;
+    {
+        ScopedEnv no_lock("OLVANE_STANDIN_LOCK", nullptr);
+        ScopedEnv no_report("OLVANE_STANDIN_REPORT", nullptr);
+        ScopedEnv sleep("OLVANE_STANDIN_SLEEP_MS", "1500");
+        ASSERT_TRUE(app::os::start({standin}, nullptr, &sleeper, &error)) << error;
+    }
+    app::os::unlock_file(held);
+    ASSERT_EQ(run({standin}), 0);
+    EXPECT_EQ(app::json_values(read_file(report))["lock"], "held");
+    EXPECT_EQ(app::os::finished(sleeper), -1) << "the sleeper was to outlive the check";
+    app::os::wait(sleeper);
+
+    held = app::os::lock_file(lock);
+    EXPECT_GE(held, 0) << "free again once the other holder ended";
+    app::os::unlock_file(held);
+    app::os::unlock_file(-1); // nothing to let go
+}
+
+TEST(OsLock, OnlyFailuresThatAreNotAnotherHolderAreLogged) {
+    TempDir temp;
+    fs::path lock = temp / "play.lock";
+    intptr_t held = app::os::lock_file(lock);
+    ASSERT_GE(held, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::os::lock_file(lock), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    app::os::unlock_file(held);
+
+    fs::path missing = temp / "missing" / "play.lock";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::os::lock_file(missing), -1);
+    std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged.rfind("[APP] " + missing.u8string() + ": ", 0), 0u) << logged;
+    EXPECT_GT(logged.size(), ("[APP] " + missing.u8string() + ": \n").size());
+    EXPECT_FALSE(fs::exists(temp / "missing"));
+}
+
+// ---- The writable probe ---------------------------------------------------------------------------------------------
+
+TEST(OsWritable, AFolderIsWritableAndNothingIsLeftBehind) {
+    TempDir temp;
+    EXPECT_TRUE(app::os::writable(temp.path));
+    EXPECT_TRUE(fs::is_empty(temp.path));
+    EXPECT_FALSE(app::os::writable(temp / "missing"));
+    write_file(temp / "file.txt", "x");
+    EXPECT_FALSE(app::os::writable(temp / "file.txt")) << "a file is no folder to write in";
+    // A probe name already taken (a folder, which tests running as root cannot be kept out of) is refused.
+    fs::create_directories(temp / "taken" / (".write-probe-" + std::to_string(app::os::process_id())));
+    EXPECT_FALSE(app::os::writable(temp / "taken"));
+}
+
+// ---- Folders --------------------------------------------------------------------------------------------------------
+
+TEST(OsFolders, TheTestHookPutsTheUserBaseAndTheDesktopUnderIt) {
+    TempDir temp;
+    {
+        ScopedEnv base("VANTOR_APP_USER_BASE", (temp / "user base").u8string().c_str());
+        EXPECT_EQ(app::os::user_base(), temp / "user base");
+        EXPECT_EQ(app::os::desktop_folder(), temp / "user base" / "Desktop");
+    }
+    {
+        // A relative hook is made absolute: start-up changes the working folder later.
+        fs::path before = fs::current_path();
+        ASSERT_TRUE(app::os::change_dir(temp.path));
+        ScopedEnv base("VANTOR_APP_USER_BASE", "relative-base");
+        fs::path got = app::os::user_base();
+        EXPECT_TRUE(got.is_absolute());
+        EXPECT_EQ(got.filename(), "relative-base");
+        std::error_code ec;
+        EXPECT_TRUE(fs::equivalent(got.parent_path(), temp.path, ec));
+        EXPECT_TRUE(app::os::change_dir(before));
+    }
+    fs::path system_base, system_desktop;
+    {
+        ScopedEnv unset("VANTOR_APP_USER_BASE", nullptr);
+        system_base = app::os::user_base();
+        system_desktop = app::os::desktop_folder();
+    }
+    ScopedEnv empty("VANTOR_APP_USER_BASE", "");
+    EXPECT_EQ(app::os::user_base(), system_base) << "an empty hook counts as unset";
+    EXPECT_EQ(app::os::desktop_folder(), system_desktop);
+}
+
+TEST(OsFolders, PosixFormsFollowXdgAndTheUserDirsFile) {
+    if (!posix_forms())
+        GTEST_SKIP() << "the XDG folders are the POSIX forms";
+    TempDir temp;
+    ScopedEnv no_hook("VANTOR_APP_USER_BASE", nullptr);
+    ScopedEnv home("HOME", temp.path.u8string().c_str());
+    {
+        ScopedEnv data("XDG_DATA_HOME", (temp / "data").u8string().c_str());
+        EXPECT_EQ(app::os::user_base(), temp / "data");
+    }
+    {
+        ScopedEnv relative("XDG_DATA_HOME", "relative/data"); // not absolute: ignored
+        EXPECT_EQ(app::os::user_base(), temp / ".local" / "share");
+    }
+    ScopedEnv no_data("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(app::os::user_base(), temp / ".local" / "share");
+
+    ScopedEnv no_config("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(app::os::desktop_folder(), temp / "Desktop") << "no user-dirs file";
+    write_file(temp / ".config" / "user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+    EXPECT_EQ(app::os::desktop_folder(), temp / "Bureau");
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", (temp / "elsewhere").u8string().c_str());
+        write_file(temp / "elsewhere" / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"/srv/desk top\"\n");
+        EXPECT_EQ(app::os::desktop_folder(), fs::path("/srv/desk top"));
+    }
+    write_file(temp / ".config" / "user-dirs.dirs", std::string(70000, '#'));
+    EXPECT_EQ(app::os::desktop_folder(), temp / "Desktop") << "a file past the bound reads as empty";
+}
+
+TEST(OsFolders, ChangeDirAndIsProgram) {
+    TempDir temp;
+    fs::path before = fs::current_path();
+    write_file(temp / "game.exe", "MZ");
+    fs::create_directories(temp / "folder.exe");
+    EXPECT_TRUE(app::os::is_program(temp / "game.exe"));
+    EXPECT_FALSE(app::os::is_program(temp / "folder.exe"));
+    EXPECT_FALSE(app::os::is_program(temp / "missing.exe"));
+    EXPECT_FALSE(app::os::change_dir(temp / "missing"));
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_FALSE(app::os::change_dir(temp / "game.exe"));
+    ASSERT_TRUE(app::os::change_dir(temp / "folder.exe"));
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), temp / "folder.exe", ec));
+    EXPECT_TRUE(app::os::change_dir(before));
+}
+
+// ---- Folder links and the game's relink ---------------------------------------------------------------------------------
+
+TEST(OsLinks, AFolderLinkIsTheLinkItselfAndRemovingItKeepsItsTarget) {
+    TempDir temp;
+    SKIP_WITHOUT_LINKS(temp);
+    fs::create_directories(temp / "dump");
+    write_file(temp / "dump" / "default.xbe", "xbe");
+    ASSERT_TRUE(app::os::make_junction(temp / "game", temp / "dump"));
+    EXPECT_TRUE(app::os::is_folder_link(temp / "game"));
+    EXPECT_EQ(read_file(temp / "game" / "default.xbe"), "xbe");
+    EXPECT_FALSE(app::os::make_junction(temp / "game", temp / "dump")) << "the link must not exist yet";
+    EXPECT_FALSE(app::os::is_folder_link(temp / "dump")) << "a real folder";
+    EXPECT_FALSE(app::os::is_folder_link(temp / "dump" / "default.xbe"));
+    EXPECT_FALSE(app::os::is_folder_link(temp / "missing"));
+    EXPECT_FALSE(app::os::remove_folder_link(temp / "dump")) << "a real folder is never removed as a link";
+
+    ASSERT_TRUE(app::os::remove_folder_link(temp / "game"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "game")));
+    EXPECT_EQ(read_file(temp / "dump" / "default.xbe"), "xbe");
+
+    // A link to a folder that has gone is still a link.
+    fs::create_directories(temp / "gone");
+    ASSERT_TRUE(app::os::make_junction(temp / "dangling", temp / "gone"));
+    fs::remove(temp / "gone");
+    EXPECT_TRUE(app::os::is_folder_link(temp / "dangling"));
+    EXPECT_TRUE(app::os::remove_folder_link(temp / "dangling"));
+}
+
+TEST(OsLinks, RelinkGame) {
+    TempDir temp;
+    SKIP_WITHOUT_LINKS(temp);
+    fs::path target = temp / "data" / "extracted";
+    fs::create_directories(target);
+    write_file(target / "default.xbe", "new dump");
+    fs::path old_dump = temp / "old" / "extracted";
+    fs::create_directories(old_dump);
+    write_file(old_dump / "default.xbe", "old dump");
+    fs::path source = temp / "source";
+    fs::create_directories(source);
+    fs::path link = source / "game";
+    using app::os::Relink;
+
+    // A real folder named game is never replaced.
+    fs::create_directories(link);
+    EXPECT_EQ(app::os::relink_game(link, target), Relink::Unneeded);
+    EXPECT_TRUE(fs::is_directory(link));
+    fs::remove(link);
+    EXPECT_EQ(app::os::relink_game(link, target), Relink::Unneeded) << "nothing there";
+
+    // Already leading to the target.
+    ASSERT_TRUE(app::os::make_junction(link, target));
+    EXPECT_EQ(app::os::relink_game(link, target), Relink::Unneeded);
+    ASSERT_TRUE(app::os::remove_folder_link(link));
+
+    // A copy's link still leads to the old folder: it is re-pointed, and the old dump is left alone.
+    ASSERT_TRUE(app::os::make_junction(link, old_dump));
+    EXPECT_EQ(app::os::relink_game(link, temp / "data" / "nothing-yet"), Relink::Unneeded) << "no dump to point at";
+    EXPECT_EQ(read_file(link / "default.xbe"), "old dump");
+    EXPECT_EQ(app::os::relink_game(link, target), Relink::Done);
+    EXPECT_TRUE(app::os::is_folder_link(link));
+    EXPECT_EQ(read_file(link / "default.xbe"), "new dump");
+    EXPECT_EQ(read_file(old_dump / "default.xbe"), "old dump");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(source / "game.relink")));
+    ASSERT_TRUE(app::os::remove_folder_link(link));
+
+    // A link to a folder that is gone, with a game.relink left by an interrupted start.
+    fs::create_directories(temp / "vanished");
+    ASSERT_TRUE(app::os::make_junction(link, temp / "vanished"));
+    fs::remove(temp / "vanished");
+    ASSERT_TRUE(app::os::make_junction(source / "game.relink", old_dump));
+    EXPECT_EQ(app::os::relink_game(link, target), Relink::Done);
+    EXPECT_EQ(read_file(link / "default.xbe"), "new dump");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(source / "game.relink")));
+    EXPECT_EQ(read_file(old_dump / "default.xbe"), "old dump");
+
+    // A real folder in the way of game.relink: the link cannot be made, and the old one stays.
+    ASSERT_TRUE(app::os::remove_folder_link(link));
+    ASSERT_TRUE(app::os::make_junction(link, old_dump));
+    fs::create_directories(source / "game.relink");
+    EXPECT_EQ(app::os::relink_game(link, target), Relink::Failed);
+    EXPECT_EQ(read_file(link / "default.xbe"), "old dump");
+}
+
+TEST(OsRemoveTree, RemovesEverythingBelowIncludingReadOnlyFiles) {
+    TempDir temp;
+    fs::path tree = temp / "tree";
+    write_file(tree / "a.txt", "a");
+    write_file(tree / "deep" / "er" / "b.txt", "b");
+    fs::create_directories(tree / "empty" / "folders");
+    write_file(tree / fs::u8path("\xc3\xbcn\xc3\xaf") / "c.txt", "c");
+    fs::permissions(tree / "a.txt", fs::perms::owner_read, fs::perm_options::replace);
+    fs::permissions(tree / "deep" / "er" / "b.txt", fs::perms::owner_read, fs::perm_options::replace);
+    std::string error = "stale";
+    ASSERT_TRUE(app::os::remove_tree(tree, &error)) << error;
+    EXPECT_TRUE(error.empty());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+    EXPECT_TRUE(fs::exists(temp.path));
+
+    EXPECT_TRUE(app::os::remove_tree(temp / "never-there", &error)) << error;
+    write_file(temp / "single.txt", "x");
+    EXPECT_TRUE(app::os::remove_tree(temp / "single.txt", &error)) << error;
+    EXPECT_FALSE(fs::exists(temp / "single.txt"));
+}
+
+TEST(OsRemoveTree, ALinkInsideIsRemovedAsTheLinkNeverFollowed) {
+    TempDir temp;
+    SKIP_WITHOUT_LINKS(temp);
+    fs::path outside = temp / "outside";
+    write_file(outside / "keep.txt", "keep");
+    fs::path tree = temp / "tree";
+    write_file(tree / "a.txt", "a");
+    ASSERT_TRUE(app::os::make_junction(tree / "deep" / "link", outside) ||
+                (fs::create_directories(tree / "deep") && app::os::make_junction(tree / "deep" / "link", outside)));
+    std::string error = "stale";
+    ASSERT_TRUE(app::os::remove_tree(tree, &error)) << error;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+    EXPECT_EQ(read_file(outside / "keep.txt"), "keep");
+
+    // The link itself given: it goes, its target stays.
+    ASSERT_TRUE(app::os::make_junction(temp / "top-link", outside));
+    EXPECT_TRUE(app::os::remove_tree(temp / "top-link", &error)) << error;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "top-link")));
+    EXPECT_EQ(read_file(outside / "keep.txt"), "keep");
+}
+
+// ---- Shortcuts -------------------------------------------------------------------------------------------------------
+
+TEST(OsShortcut, AShortcutLeadsBackToItsTarget) {
+    TempDir temp;
+    std::vector<std::string> names = {"VantorOlvane.exe", "with space/Vantor Olvane.exe",
+                                      "\xc3\xbcn\xc3\xaf\xe2\x9c\x93/VantorOlvane.exe"};
+    if (posix_forms()) {
+        // Characters the Exec quoting must carry (Windows paths cannot hold most of them).
+        names.push_back("q\"uo'te/$HOME `x` back\\slash 100%/game");
+        names.push_back("semi;colon/tab\there/prog");
+    }
+    for (const std::string &name : names) {
+        fs::path target = temp / name;
+        write_file(target, "MZ");
+        fs::path link = temp / (std::string("Vantor Olvane") + fs::path(app::os::shortcut_file_name()).extension().u8string());
+        std::string error;
+        ASSERT_TRUE(app::os::make_shortcut(link, target, &error)) << name << ": " << error;
+        EXPECT_TRUE(fs::is_regular_file(link));
+        std::error_code ec;
+        fs::path back = app::os::shortcut_target(link);
+        EXPECT_TRUE(fs::equivalent(back, target, ec)) << name << " came back as " << back.u8string();
+        if (posix_forms()) {
+            EXPECT_EQ(back, target);
+            EXPECT_NE(fs::status(link).permissions() & fs::perms::owner_exec, fs::perms::none);
+        }
+        fs::remove(link);
+    }
+    EXPECT_EQ(app::os::shortcut_target(temp / "missing.lnk"), fs::path());
+    fs::create_directories(temp / "folder.lnk");
+    EXPECT_EQ(app::os::shortcut_target(temp / "folder.lnk"), fs::path());
+    write_file(temp / "junk.lnk", "not a shortcut at all");
+    EXPECT_EQ(app::os::shortcut_target(temp / "junk.lnk"), fs::path());
+}
+
+TEST(OsShortcut, APathWithALineBreakIsRefused) {
+    if (!posix_forms())
+        GTEST_SKIP() << "Windows paths cannot hold a line break";
+    TempDir temp;
+    fs::path target = temp / "line\nbreak" / "prog";
+    write_file(target, "x");
+    std::string error;
+    EXPECT_FALSE(app::os::make_shortcut(temp / "Vantor Olvane.desktop", target, &error));
+    EXPECT_NE(error.find("line break"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(temp / "Vantor Olvane.desktop"));
+}
+
+// ---- Keyboard -------------------------------------------------------------------------------------------------------
+
+TEST(OsKeyboard, ShiftIsNotHeldWithoutADisplay) {
+    if (!posix_forms())
+        GTEST_SKIP() << "Windows asks the keyboard itself";
+    ScopedEnv no_display("DISPLAY", nullptr);
+    EXPECT_FALSE(app::os::shift_held());
+    ScopedEnv bad_display("DISPLAY", ":987654");
+    EXPECT_FALSE(app::os::shift_held()) << "a display that cannot be opened";
+}
