@@ -85,12 +85,8 @@ long resident_kib(intptr_t pid) {
     return 0;
 }
 
-// The launcher's largest resident set while its window stays open for two seconds.
-void BM_LauncherResidentMemory(benchmark::State &state) {
-    if (!have_display(state))
-        return;
-    launcher_env("2000:quit");
-    const std::vector<std::string> argv = {(bin_dir() / "VantorOlvane").u8string(), "--launcher"};
+// The largest resident set of a program while its window stays open for two seconds.
+void resident_memory(benchmark::State &state, const std::vector<std::string> &argv) {
     long most = 0;
     for (auto _ : state) {
         app::os::Process process;
@@ -108,8 +104,22 @@ void BM_LauncherResidentMemory(benchmark::State &state) {
     state.counters["rss_MiB"] = most / 1024.0;
 }
 
+void BM_LauncherResidentMemory(benchmark::State &state) {
+    if (!have_display(state))
+        return;
+    launcher_env("2000:quit");
+    resident_memory(state, {(bin_dir() / "VantorOlvane").u8string(), "--launcher"});
+}
+
+void BM_BareResidentMemory(benchmark::State &state) {
+    if (!have_display(state))
+        return;
+    resident_memory(state, {(bin_dir() / "launcher_bare_window").u8string(), "2000"});
+}
+
 BENCHMARK(BM_StartBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_StartLauncherWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_BareResidentMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LauncherResidentMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -1,4 +1,4 @@
-# The app shell: the flat JSON records, its pieces, and the program itself run as a player's system runs it.
+# The app shell: the flat JSON records, its steps, and the program itself run as a player's system runs it.
 olvane_test(json_values_test SOURCES json_values_test.cpp LIBS olvane_app)
 olvane_test(app_shell_test SOURCES app_shell_test.cpp LIBS olvane_app)
 olvane_test(app_start_test SOURCES app_start_test.cpp LIBS olvane_app TIMEOUT 900)

@@ -1,4 +1,4 @@
-// The app shell's pieces that need no process of their own: the command line, version rules, the receipt
+// The app shell's steps that need no process of their own: the command line, version rules, the receipt
 // rewrite's text step, installed.ini and the folder rules of the pages.
 #include "app.h"
 #include "install_receipt.h"
@@ -242,6 +242,66 @@ TEST(AppFolders, FollowTheEnvironmentAndTheWorkingFolder) {
                              "VANTOR_GAME_LOG_DIR"})
         app::os::unset_env(name);
     fs::current_path(before);
+}
+
+// ---- records beside the install and the play lock ---------------------------------------------------
+
+class AppRecords : public ::testing::Test {
+  protected:
+    olvane_test::TempDir tmp;
+    void SetUp() override { app::os::set_env("VANTOR_APP_USER_BASE", tmp.path.u8string()); }
+    void TearDown() override {
+        app::unlock_install();
+        app::install() = app::Install();
+        app::os::unset_env("VANTOR_APP_USER_BASE");
+    }
+};
+
+TEST_F(AppRecords, RemembersAChosenFolderAndForgetsTheUsualOne) {
+    fs::path record = tmp.path / "VantorOlvane" / "install.json";
+    fs::path chosen = tmp.path / "My \"Games\"" / "V";
+    app::remember_install(chosen);
+    std::string text = olvane_test::read_file(record);
+    std::string escaped;
+    for (char ch : chosen.u8string()) {
+        if (ch == '\\' || ch == '"')
+            escaped += '\\';
+        escaped += ch;
+    }
+    EXPECT_EQ(text, "{\"install\": \"" + escaped + "\"}\n");
+    EXPECT_EQ(app::json_values(text)["install"], chosen.u8string());
+    EXPECT_FALSE(fs::exists(record.u8string() + ".new"));
+
+    fs::path usual = tmp.path / "VantorOlvane" / "app";
+    fs::create_directories(usual);
+    app::remember_install(usual);
+    EXPECT_FALSE(fs::exists(record)) << "the usual place needs no record";
+
+    app::remember_install(chosen);
+    ASSERT_TRUE(fs::exists(record));
+    app::forget_install();
+    EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(AppRecords, PlayLockIsHeldOnceAndLetGo) {
+    app::install().root = tmp.path / "missing";
+    EXPECT_TRUE(app::lock_install()) << "nothing to guard yet";
+    EXPECT_FALSE(fs::exists(tmp.path / "missing" / "play.lock"));
+
+    app::install().root = tmp.path;
+    ASSERT_TRUE(app::lock_install());
+    EXPECT_TRUE(app::lock_install()) << "a second take while held";
+    EXPECT_EQ(app::os::lock_file(tmp.path / "play.lock"), -1) << "held by this process";
+    app::unlock_install();
+    intptr_t again = app::os::lock_file(tmp.path / "play.lock");
+    EXPECT_NE(again, -1);
+    app::os::unlock_file(again);
+}
+
+TEST_F(AppRecords, ReceiptVersion) {
+    EXPECT_EQ(app::receipt_version(tmp.path), "");
+    olvane_test::write_file(tmp.path / "installed.json", "{\"version\": \"1.2.3\", \"data\": \"x\"}");
+    EXPECT_EQ(app::receipt_version(tmp.path), "1.2.3");
 }
 
 TEST(AppBundle, OnlyACopyRunningFromThePayloadBesideItCanReplaceItself) {

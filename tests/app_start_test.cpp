@@ -359,6 +359,11 @@ TEST_F(AppStart, RelativeSettingsPathIsPinnedBeforeTheWorkingFolderChanges) {
     EXPECT_TRUE(fs::is_regular_file(cwd / "mine.ini"));
     EXPECT_FALSE(fs::exists(tmp.path / "src" / "mine.ini"));
     EXPECT_FALSE(fs::exists(tmp.path / "data" / "settings.ini"));
+
+    // "none" in any case: the catalogue's defaults and no file at all.
+    ASSERT_EQ(run({"--install", text(root), "--play"}, {{"OLVANE_SETTINGS", "NONE"}}, cwd).code, 0) << log();
+    EXPECT_FALSE(fs::exists(tmp.path / "data" / "settings.ini"));
+    EXPECT_FALSE(fs::exists(cwd / "NONE"));
 }
 
 // ---- a copy that runs from its own payload ---------------------------------------------------------

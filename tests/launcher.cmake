@@ -14,7 +14,7 @@ if(NOT OLVANE_WINDOWS)
   olvane_test(launcher_window_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_window_run_test.cpp
               LIBS olvane_app olvane_os olvane_sdl3 TIMEOUT 600)
 endif()
-if(OLVANE_WINDOWS)
+if(OLVANE_WINDOWS AND TARGET VantorOlvane)
   add_test(NAME launcher_window_wine_smoke
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/launcher_window_wine_smoke.sh ${CMAKE_SOURCE_DIR}/scripts/wine-run
                    ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:VantorOlvane> ${CMAKE_BINARY_DIR}/launcher_window_smoke)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app.h"
 #include "app_os.h"
 #include "olvane_settings.h"
 #include "pc_settings_catalog.h"
@@ -290,4 +291,34 @@ TEST(PagesActions, TextConversion) {
         const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xD800), L'b', 0};
         EXPECT_EQ(pcui::narrow(lone), ""); // an unpaired surrogate
     }
+}
+
+// ---- Game version -------------------------------------------------------------------------------------------------------
+
+const char *pc_app_game_version();
+
+TEST(PagesHome, GameVersionIsTheInstalledGamesElseTheApps) {
+    app::Install saved = app::install();
+    struct Case {
+        bool installed;
+        const char *version;
+        const char *shown;
+    } cases[] = {
+        {true, "2.4.0", "2.4.0"},
+        {true, "", VANTOR_VERSION},      // a receipt without a version
+        {false, "2.4.0", VANTOR_VERSION}, // an install that cannot be played
+    };
+    for (const Case &c : cases) {
+        app::install().installed = c.installed;
+        app::install().version = c.version;
+        EXPECT_STREQ(pc_app_game_version(), c.shown) << c.installed << " " << c.version;
+    }
+    app::install() = saved;
+}
+
+TEST(PagesActions, EnvironmentAsUtf8) {
+    const std::string value = "C:/Spiele/Vantor \xC3\x9C" "ber";
+    EnvVar set("OLVANE_PAGES_TEST_VALUE", value);
+    EXPECT_EQ(pcui::env("OLVANE_PAGES_TEST_VALUE"), value);
+    EXPECT_EQ(pcui::env("OLVANE_PAGES_TEST_UNSET"), "");
 }

@@ -83,7 +83,18 @@ void prepare(Env &env, const Install &in, const std::string &script) {
     env.set("OLVANE_INPUT_HOST", "0");
     env.set("OLVANE_LAUNCHER_SCRIPT", script);
     env.set("OLVANE_STANDIN_REPORT", (in.dir / "report.json").u8string());
+    // The X, GL and D-Bus client libraries keep allocations to the end of a sanitized run; the pages' own code is
+    // checked in process by the screen test.
+    env.set("ASAN_OPTIONS", "detect_leaks=0");
 }
+
+// Every case opens a window: it needs a display (scripts/test gives one through xvfb-run).
+struct Display : ::testing::Test {
+    void SetUp() override {
+        const char *display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    }
+};
 
 // Runs the program with --launcher and the script; the exit code.
 int run_app(const Install &in, const std::string &script, const std::vector<std::pair<const char *, std::string>> &extra = {}) {
@@ -193,9 +204,14 @@ int pixels_near(const Picture &p, int r, int g, int b, int y0, int y1, int toler
 
 } // namespace
 
+using LauncherHome = Display;
+using LauncherFooter = Display;
+using LauncherPlay = Display;
+using LauncherSettings = Display;
+
 // ---- Home ---------------------------------------------------------------------------------------------------------------
 
-TEST(LauncherHome, LastErrorShownThenDismissedForGood) {
+TEST_F(LauncherHome, LastErrorShownThenDismissedForGood) {
     Install in;
     write_file(in.data / "last-error.txt", "Fatal: the arena would not load.\r\n\r\n");
     int code = run_app(in, "0:shot:" + in.shot("error") + ";1200:ui:Dismiss error;2200:shot:" + in.shot("dismissed") +
@@ -219,7 +235,7 @@ TEST(LauncherHome, LastErrorShownThenDismissedForGood) {
     EXPECT_EQ(count_of(in.log(), "script target missing"), 0u);
 }
 
-TEST(LauncherHome, QuickFieldIsSavedAtOnce) {
+TEST_F(LauncherHome, QuickFieldIsSavedAtOnce) {
     Install in;
     int code = run_app(in, "0:ui:display.fullscreen;700:ui:display.fullscreen.on;1400:ui:display.render_scale;"
                            "2100:ui:display.render_scale.3;2800:quit");
@@ -230,7 +246,7 @@ TEST(LauncherHome, QuickFieldIsSavedAtOnce) {
     EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
 }
 
-TEST(LauncherHome, EnvironmentOverrideLocksItsField) {
+TEST_F(LauncherHome, EnvironmentOverrideLocksItsField) {
     Install in;
     int code = run_app(in, "0:ui:display.render_scale;700:ui:display.render_scale.1;3500:quit",
                        {{"OLVANE_RENDER_SCALE", "3"}});
@@ -240,7 +256,7 @@ TEST(LauncherHome, EnvironmentOverrideLocksItsField) {
     EXPECT_EQ(ini_value(read_file(in.settings()), "display", "render_scale"), "2");
 }
 
-TEST(LauncherHome, ExperienceModalAppliesPreset) {
+TEST_F(LauncherHome, ExperienceModalAppliesPreset) {
     Install in;
     write_file(in.settings(), "[textures]\nenabled = true\n");
     int code = run_app(in, "0:ui:experience.change;700:ui:experience.original;1400:ui:experience.apply;2200:quit");
@@ -253,7 +269,7 @@ TEST(LauncherHome, ExperienceModalAppliesPreset) {
     EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
 }
 
-TEST(LauncherHome, ExperienceBlockedByOverrideChangesNothing) {
+TEST_F(LauncherHome, ExperienceBlockedByOverrideChangesNothing) {
     Install in;
     int code = run_app(in, "0:ui:experience.change;700:ui:experience.original;1400:ui:experience.apply;"
                            "2100:ui:experience.cancel;2800:quit",
@@ -268,7 +284,7 @@ TEST(LauncherHome, ExperienceBlockedByOverrideChangesNothing) {
 
 // ---- Footer ---------------------------------------------------------------------------------------------------------------
 
-TEST(LauncherFooter, RestartListReplacesTheIdleLine) {
+TEST_F(LauncherFooter, RestartListReplacesTheIdleLine) {
     Install in;
     run_app(in, "0:shot:" + in.shot("idle") + ";700:ui:display.render_scale;1400:ui:display.render_scale.3;2200:shot:" +
                     in.shot("restart") + ";2600:quit");
@@ -284,7 +300,7 @@ TEST(LauncherFooter, RestartListReplacesTheIdleLine) {
     EXPECT_LT(pixels_near(restart, 192, 183, 166, y0, y1, 4), 5);
 }
 
-TEST(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
+TEST_F(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
     Install in;
     run_app(in, "0:quit"); // a first start writes the complete file
     ASSERT_TRUE(fs::exists(in.settings()));
@@ -311,7 +327,7 @@ TEST(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
 
 // ---- PLAY ---------------------------------------------------------------------------------------------------------------
 
-TEST(LauncherPlay, StartsTheGameAndPassesItsExitCode) {
+TEST_F(LauncherPlay, StartsTheGameAndPassesItsExitCode) {
     Install in;
     int code = run_app(in, "0:ui:Play", {{"OLVANE_STANDIN_EXIT", "7"}});
     EXPECT_EQ(code, 7);
@@ -320,7 +336,7 @@ TEST(LauncherPlay, StartsTheGameAndPassesItsExitCode) {
     EXPECT_EQ(count_of(in.log(), "[UI] launcher closed: play"), 1u) << in.log();
 }
 
-TEST(LauncherPlay, HeldBackWhileModRecoveryIsNeeded) {
+TEST_F(LauncherPlay, HeldBackWhileModRecoveryIsNeeded) {
     Install in;
     write_file(in.data / "mod-manager" / "journal.json", "{}");
     int code = run_app(in, "0:ui:Play;1500:ui:Play;2500:quit");
@@ -332,7 +348,7 @@ TEST(LauncherPlay, HeldBackWhileModRecoveryIsNeeded) {
     EXPECT_EQ(count_of(log, "check-updates"), 0u) << log;       // no update check while recovery is pending
 }
 
-TEST(LauncherPlay, UpdateCheckFollowsItsSetting) {
+TEST_F(LauncherPlay, UpdateCheckFollowsItsSetting) {
     Install in;
     run_app(in, "500:quit");
     EXPECT_EQ(count_of(in.log(), "check-updates not started"), 1u) << in.log();
@@ -344,7 +360,7 @@ TEST(LauncherPlay, UpdateCheckFollowsItsSetting) {
 
 // ---- Settings pages -------------------------------------------------------------------------------------------------------
 
-TEST(LauncherSettings, NarrowWindowUsesTheCategoryCombo) {
+TEST_F(LauncherSettings, NarrowWindowUsesTheCategoryCombo) {
     Install in;
     int code = run_app(in, "0:resize:640:600;500:ui:Settings;1200:ui:Category;1900:ui:App preferences;"
                            "2600:ui:launcher.skip;3300:ui:Back;4000:ui:Settings;4500:quit");

@@ -227,3 +227,24 @@ TEST_F(Screen, QuitAndPlayAreTheFrameResult) {
     EXPECT_FALSE(result.leave);
     EXPECT_FALSE(result.setup);
 }
+
+TEST_F(Screen, BackHomeFocusesTheDestinationThatLedThere) {
+    click("Configure");     // Controls
+    for (int i = 0; i < 5; ++i) press(ImGuiKey_GamepadR1);
+    ASSERT_TRUE(shown("launcher.skip")); // Controls + 5 = App preferences: the route opened Controls
+    press(ImGuiKey_Escape);
+    ASSERT_TRUE(shown("Configure"));
+    // A player on the keyboard sees the focus (the clicks above hid it); Enter presses the focused button: the
+    // Controls destination again, not PLAY, which holds the focus on a first frame.
+    ui_lock();
+    ImGui::SetNavCursorVisible(true);
+    ui_unlock();
+    with_io([](ImGuiIO &io) { io.AddKeyEvent(ImGuiKey_Enter, true); });
+    UiResult pressed = frame();
+    with_io([](ImGuiIO &io) { io.AddKeyEvent(ImGuiKey_Enter, false); });
+    UiResult released = frame();
+    frames(3);
+    EXPECT_FALSE(pressed.play || released.play);
+    EXPECT_TRUE(shown("Back"));
+    EXPECT_FALSE(shown("launcher.skip"));
+}

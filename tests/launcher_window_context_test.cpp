@@ -223,6 +223,16 @@ TEST_F(UiContext, EventsReachTheLibrary) {
     leave.type = SDL_EVENT_WINDOW_MOUSE_LEAVE;
     EXPECT_TRUE(ui_sdl_event(&leave, 1, 1));
     frame([] { EXPECT_FALSE(ImGui::IsMousePosValid()); });
+    // A notch to the right scrolls right: the library counts that direction as negative.
+    SDL_Event notch{};
+    notch.type = SDL_EVENT_MOUSE_WHEEL;
+    notch.wheel.x = 1;
+    notch.wheel.y = 2;
+    EXPECT_TRUE(ui_sdl_event(&notch, 1, 1));
+    frame([] {
+        EXPECT_FLOAT_EQ(ImGui::GetIO().MouseWheelH, -1);
+        EXPECT_FLOAT_EQ(ImGui::GetIO().MouseWheel, 2);
+    });
 }
 
 TEST_F(UiContext, PadsOfAHostThatIsNotRunningLeaveNavigationAlone) {

@@ -64,7 +64,11 @@ protected:
 
     // Runs the program with --launcher on a fresh virtual display; the session log's standard error is `log`.
     app_test::Result run(const std::string &script, const app_test::Vars &more = {}) {
-        app_test::Vars vars = {{"VANTOR_LOG_DIR", logs.u8string()}, {"OLVANE_LAUNCHER_SCRIPT", script}};
+        // The X, GL and D-Bus client libraries keep allocations to the end of a sanitized run; the UI code's own
+        // leaks are checked by the in-process context test.
+        app_test::Vars vars = {{"VANTOR_LOG_DIR", logs.u8string()},
+                               {"OLVANE_LAUNCHER_SCRIPT", script},
+                               {"ASAN_OPTIONS", "detect_leaks=0"}};
         vars.insert(vars.end(), more.begin(), more.end());
         app_test::prepare_env(tmp / "user", vars);
         app::os::unset_env("SDL_VIDEO_DRIVER"); // a real X display this time
@@ -156,6 +160,19 @@ TEST_F(LauncherRun, NamedControlsAreClickedAndTheWindowEndsAsTheyAsk) {
         EXPECT_EQ(log.find("script target missing"), std::string::npos) << log;
         fs::remove_all(logs);
     }
+}
+
+TEST_F(LauncherRun, PlayClosesTheWindowAndTheGameStartsWithItsExitCode) {
+    const fs::path root = tmp / "install", source = tmp / "game", data = tmp / "data", report = tmp / "game.json";
+    app_test::write_receipt(root, source, data);
+    const app_test::Result result = run("0:ui:Play;10000:quit", {{"VANTOR_INSTALL_DIR", root.u8string()},
+                                                                 {"OLVANE_STANDIN_REPORT", report.u8string()},
+                                                                 {"OLVANE_STANDIN_EXIT", "7"}});
+    EXPECT_EQ(result.code, 7) << result.err << log;
+    EXPECT_NE(log.find("[UI] launcher closed: play\n"), std::string::npos) << log;
+    const auto seen = app::json_values(olvane_test::read_file(report));
+    ASSERT_TRUE(seen.count("arg1")) << olvane_test::read_file(report);
+    EXPECT_EQ(seen.at("arg1"), "--no-launcher");
 }
 
 TEST_F(LauncherRun, MissingTargetIsLoggedOnceUnlessOptional) {

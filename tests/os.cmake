@@ -9,12 +9,12 @@ if(OLVANE_WINDOWS)
 endif()
 
 olvane_test(os_process_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_process_test.cpp
-            ${CMAKE_SOURCE_DIR}/src/app/json_values.cpp LIBS olvane_os)
+            ${CMAKE_SOURCE_DIR}/src/app/json_values.cpp ${CMAKE_SOURCE_DIR}/src/app/utf8.cpp LIBS olvane_os)
 target_include_directories(os_process_test PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
 add_dependencies(os_process_test os_process_probe)
 
 olvane_test(os_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_files_test.cpp
-            ${CMAKE_SOURCE_DIR}/src/app/json_values.cpp LIBS olvane_os)
+            ${CMAKE_SOURCE_DIR}/src/app/json_values.cpp ${CMAKE_SOURCE_DIR}/src/app/utf8.cpp LIBS olvane_os)
 target_include_directories(os_files_test PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
 
 olvane_test(os_desktop_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_desktop_entry_test.cpp LIBS olvane_os)

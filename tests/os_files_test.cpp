@@ -91,6 +91,9 @@ TEST(OsReadShared, BoundsAndOffsets) {
     EXPECT_EQ(app::os::read_shared(file, 0, 0), "");
     EXPECT_EQ(app::os::read_shared(temp / "missing.txt"), "");
     EXPECT_EQ(app::os::read_shared(temp.path), "") << "a folder reads as empty";
+    if (posix_forms() && std::system(("mkfifo '" + (temp / "fifo").string() + "' 2>/dev/null").c_str()) == 0) {
+        EXPECT_EQ(app::os::read_shared(temp / "fifo"), "") << "a pipe with no writer neither blocks nor reads";
+    }
 
     std::string big(200000, 'x');
     big[199999] = 'y';
@@ -297,6 +300,39 @@ TEST(OsFolders, ChangeDirAndIsProgram) {
 
 // ---- Folder links and the game's relink ---------------------------------------------------------------------------------
 
+TEST(OsLinks, TheJunctionDataFollowsTheMountPointLayout) {
+    auto le16 = [](const std::string &b, size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
+    };
+    auto utf16le = [](const std::u16string &text) {
+        std::string out;
+        for (char16_t unit : text) {
+            out += static_cast<char>(unit & 0xFF);
+            out += static_cast<char>(unit >> 8);
+        }
+        return out;
+    };
+    for (const std::u16string &target :
+         {std::u16string(u"C:\\x"), std::u16string(u"D:\\Games\\\u00fcn\\\U0001F3AE dump")}) {
+        std::string data = app::os::junction_data(target);
+        const size_t s = target.size() + 4, p = target.size();
+        ASSERT_EQ(data.size(), 16 + 2 * (s + p) + 4);
+        EXPECT_EQ(data.substr(0, 4), std::string("\x03\x00\x00\xa0", 4));
+        EXPECT_EQ(le16(data, 4), 2 * (s + p) + 12);
+        EXPECT_EQ(le16(data, 6), 0u);
+        EXPECT_EQ(le16(data, 8), 0u);
+        EXPECT_EQ(le16(data, 10), 2 * s);
+        EXPECT_EQ(le16(data, 12), 2 * s + 2);
+        EXPECT_EQ(le16(data, 14), 2 * p);
+        EXPECT_EQ(data.substr(16), utf16le(u"\\??\\" + target) + std::string(2, '\0') + utf16le(target) +
+                                       std::string(2, '\0'));
+    }
+    EXPECT_EQ(app::os::junction_data(u"C:\\x").size(), 44u);
+    EXPECT_EQ(app::os::junction_data(std::u16string(4089, u'a')).size(), 16u + 2 * (4093 + 4089) + 4);
+    EXPECT_EQ(app::os::junction_data(std::u16string(4090, u'a')), "") << "past the largest reparse buffer";
+}
+
 TEST(OsLinks, AFolderLinkIsTheLinkItselfAndRemovingItKeepsItsTarget) {
     TempDir temp;
     SKIP_WITHOUT_LINKS(temp);
@@ -406,8 +442,8 @@ TEST(OsRemoveTree, ALinkInsideIsRemovedAsTheLinkNeverFollowed) {
     write_file(outside / "keep.txt", "keep");
     fs::path tree = temp / "tree";
     write_file(tree / "a.txt", "a");
-    ASSERT_TRUE(app::os::make_junction(tree / "deep" / "link", outside) ||
-                (fs::create_directories(tree / "deep") && app::os::make_junction(tree / "deep" / "link", outside)));
+    fs::create_directories(tree / "deep");
+    ASSERT_TRUE(app::os::make_junction(tree / "deep" / "link", outside));
     std::string error = "stale";
     ASSERT_TRUE(app::os::remove_tree(tree, &error)) << error;
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));

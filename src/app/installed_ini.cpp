@@ -1,5 +1,6 @@
 // installed.ini: the old play wrapper's copy of the receipt's three paths.
 #include "installed_ini.h"
+#include "utf8.h"
 
 #include <cstdint>
 
@@ -27,24 +28,6 @@ void put_units(std::string &out, const std::u16string &text) {
 void put_ascii(std::string &out, const char *text) {
     for (; *text; ++text)
         put_unit(out, static_cast<char16_t>(*text));
-}
-
-void append_utf8(std::string &out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // One line of UTF-16 units as UTF-8; an unpaired surrogate becomes U+FFFD.

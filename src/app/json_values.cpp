@@ -3,6 +3,7 @@
 // Sections: reading position | strings | skipping values | the reader | the path writer
 
 #include "json_values.h"
+#include "utf8.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,24 +54,6 @@ uint32_t hex4(const std::string &text, size_t from) {
         value = value * 16 + static_cast<uint32_t>(digit);
     }
     return value;
-}
-
-void append_utf8(std::string &out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // After the "u" of an escape; false when the text ends before the fourth character.

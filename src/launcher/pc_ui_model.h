@@ -152,6 +152,8 @@ const std::string &action_status();
 // empties it.
 void archive_choose();
 bool archive_take(std::string &path);
+// An environment variable as UTF-8 (read through the wide environment on Windows); "" when unset.
+std::string env(const char *name);
 // UTF-8 to UTF-16 and back; "" when the text is not valid.
 std::wstring wide(const std::string &text);
 std::string narrow(const wchar_t *text);

@@ -5,6 +5,7 @@
 
 #include "pc_ui_model.h"
 #include "ui_actions_platform.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -35,24 +36,6 @@ bool next_code_point(const std::string &text, size_t &i, char32_t &out) {
     i += static_cast<size_t>(extra) + 1;
     out = cp;
     return true;
-}
-
-void append_utf8(std::string &out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 } // namespace
@@ -132,7 +115,7 @@ std::string narrow(const wchar_t *text) {
         } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
             return std::string();
         }
-        append_utf8(out, cp);
+        app::append_utf8(out, cp);
     }
     return out;
 }

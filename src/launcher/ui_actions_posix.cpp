@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "pc_ui.h"
@@ -33,6 +34,15 @@ void SDLCALL dialog_done(void *, const char *const *files, int) {
 }
 
 } // namespace
+
+namespace pcui {
+
+std::string env(const char *name) {
+    const char *value = name ? std::getenv(name) : nullptr;
+    return value ? value : "";
+}
+
+} // namespace pcui
 
 namespace pcui::platform {
 

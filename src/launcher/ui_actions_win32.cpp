@@ -6,12 +6,25 @@
 
 #include <string>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "pc_ui.h"
 #include "pc_ui_model.h"
 #include "ui_actions_platform.h"
+
+namespace pcui {
+
+std::string env(const char *name) {
+    if (!name) return "";
+    std::wstring wide_name;
+    for (const char *c = name; *c; ++c) wide_name += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    const wchar_t *value = _wgetenv(wide_name.c_str());
+    return value ? narrow(value) : "";
+}
+
+} // namespace pcui
 
 namespace pcui::platform {
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -239,8 +240,8 @@ extern "C" void ui_apply_scale(SDL_Window *window) {
             scale *= factor;
     }
     scale *= olvane_settings_get("ui", "scale", 100) / 100.0f;
-    if (!(scale > 0) || scale > 100)
-        scale = 1.0f;
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1.0f; // a display that reports no scale must not collapse the style
     if (scale != g_applied_scale) {
         g_applied_scale = scale;
         pcui::theme(scale);
@@ -272,7 +273,8 @@ extern "C" bool ui_sdl_event(const SDL_Event *event, float scale_x, float scale_
         return true;
     }
     case SDL_EVENT_MOUSE_WHEEL:
-        io.AddMouseWheelEvent(event->wheel.x, event->wheel.y);
+        // SDL counts a notch to the right as positive, the library counts it as negative.
+        io.AddMouseWheelEvent(-event->wheel.x, event->wheel.y);
         return true;
     case SDL_EVENT_WINDOW_MOUSE_LEAVE:
         io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);

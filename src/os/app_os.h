@@ -30,8 +30,9 @@ struct Process {
     intptr_t id = 0;
 };
 
-// Starts argv[0] itself (no search along PATH) with `argv`, without a console window, inheriting no handles and with
-// nothing on its standard streams. `env` is the complete environment as NAME=value entries, or null for this process's.
+// Starts argv[0] itself (no search along PATH) with `argv`, without a console window and inheriting no handles (on
+// POSIX its standard streams are /dev/null). `env` is the complete environment as NAME=value entries, or null for
+// this process's.
 bool start(const std::vector<std::string> &argv, const std::vector<std::string> *env, Process *process,
            std::string *error);
 // -1 while the process runs or when there is none; otherwise its exit code (4 when the code cannot be read; 128+N for
@@ -105,6 +106,8 @@ bool make_junction(const std::filesystem::path &link, const std::filesystem::pat
 bool remove_folder_link(const std::filesystem::path &link);
 // Makes the game's link to the dump lead to `target` (a moved or copied one-folder install).
 Relink relink_game(const std::filesystem::path &link, const std::filesystem::path &target);
+// The mount-point reparse data of a junction to the absolute Windows path `target` (UTF-16); empty when too long.
+std::string junction_data(const std::u16string &target);
 
 // ---- Shortcuts --------------------------------------------------------------------------------------------------------
 

@@ -77,7 +77,7 @@ bool write_all(int fd, const char *data, size_t size) {
 
 // Reads at most `max` bytes of `path` into `out`; false when it cannot be opened or read.
 bool read_bounded(const fs::path &path, size_t max, std::string *out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO put in its place must not hang us
     if (fd < 0)
         return false;
     out->clear();
@@ -374,7 +374,8 @@ void unset_env(const char *name) { unsetenv(name); }
 // ---- Shared files and the lock ----------------------------------------------------------------------------------------
 
 std::string read_shared(const fs::path &path, uint64_t offset, size_t max) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Read every frame on the main thread: a FIFO in the status file's place must not block it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {};
     std::string out;

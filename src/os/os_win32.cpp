@@ -458,26 +458,9 @@ bool make_junction(const fs::path &link, const fs::path &target) {
         return false;
     absolute.make_preferred();
     std::wstring print = absolute.wstring();
-    std::wstring substitute = L"\\??\\" + print;
-    size_t s = substitute.size(), p = print.size();
-    size_t data_length = 2 * (s + p) + 12;
-    if (data_length > MAXIMUM_REPARSE_DATA_BUFFER_SIZE - 8)
+    std::string buffer = junction_data(std::u16string(print.begin(), print.end()));
+    if (buffer.empty())
         return false;
-    std::vector<unsigned char> buffer(8 + data_length, 0);
-    auto put16 = [&](size_t at, size_t v) {
-        buffer[at] = static_cast<unsigned char>(v & 0xFF);
-        buffer[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-    };
-    const uint32_t tag = IO_REPARSE_TAG_MOUNT_POINT;
-    for (int i = 0; i < 4; ++i)
-        buffer[i] = static_cast<unsigned char>((tag >> (8 * i)) & 0xFF);
-    put16(4, data_length);
-    put16(8, 0);
-    put16(10, 2 * s);
-    put16(12, 2 * s + 2);
-    put16(14, 2 * p);
-    std::memcpy(buffer.data() + 16, substitute.data(), 2 * s);
-    std::memcpy(buffer.data() + 16 + 2 * s + 2, print.data(), 2 * p);
 
     if (!CreateDirectoryW(link.c_str(), nullptr))
         return false;
