@@ -28,6 +28,3 @@ void pc_app_beside_play(float, float) {}
 void pc_app_open_uninstall() {}
 
 void pc_app_setup_hd() {}
-
-// The app's update line above Home and the settings pages: no update check in this build, so nothing to say.
-void pc_app_home_notice() {}
