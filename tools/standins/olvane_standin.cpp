@@ -1,9 +1,11 @@
-// Stand-in for the programs the app starts that are not on a development machine. One program plays every role;
-// the role comes from OLVANE_STANDIN_ROLE and is "game" when none is given.
+// Stand-in for the programs the app starts that are not on a development machine. One program plays every role.
 //
-// game: writes what it was given (arguments, working folder, whole environment, whether it could take the lock
-// named by OLVANE_STANDIN_LOCK) as a flat JSON object to the file named by OLVANE_STANDIN_REPORT, waits
+// game (the default): writes what it was given (arguments, working folder, whole environment, whether it could take
+// the lock named by OLVANE_STANDIN_LOCK) as a flat JSON object to the file named by OLVANE_STANDIN_REPORT, waits
 // OLVANE_STANDIN_SLEEP_MS milliseconds and exits with the code in OLVANE_STANDIN_EXIT.
+//
+// plan (when OLVANE_STANDIN_PLAN names a file): the setup engine, the mod manager, the save importer, the old play
+// wrapper: whatever the plan's steps say, so each test describes the child program it needs (standin_plan.cpp).
 // Arguments arrive in UTF-8: the program carries the UTF-8 code page in its manifest.
 #include <SDL3/SDL.h>
 
@@ -15,13 +17,20 @@
 #include <vector>
 
 #include "app_os.h"
+#include "standin.h"
 
-namespace {
+namespace standin {
 
 std::string env(const char *name) {
   const char *value = SDL_getenv(name);
   return value ? value : "";
 }
+
+} // namespace standin
+
+namespace {
+
+using standin::env;
 
 std::string json_text(const std::string &text) {
   std::string out = "\"";
@@ -57,9 +66,8 @@ int number(const std::string &text, int fallback) {
   return end && *end == 0 ? static_cast<int>(value) : fallback;
 }
 
-int game(int argc, char **argv) {
+Report describe(int argc, char **argv) {
   Report report;
-  report.add("role", "game");
   report.add("argc", std::to_string(argc));
   for (int i = 0; i < argc; ++i)
     report.add("arg" + std::to_string(i), argv[i]);
@@ -72,6 +80,11 @@ int game(int argc, char **argv) {
     report.add("env" + std::to_string(count++), *v);
   report.add("env", std::to_string(count));
   SDL_free(vars);
+  return report;
+}
+
+int game(int argc, char **argv) {
+  Report report = describe(argc, argv);
 
   intptr_t lock = -1;
   std::string lock_path = env("OLVANE_STANDIN_LOCK");
@@ -94,10 +107,11 @@ int game(int argc, char **argv) {
 
 } // namespace
 
+std::string standin::report(int argc, char **argv) { return describe(argc, argv).text + "\n}\n"; }
+
 int main(int argc, char **argv) {
-  std::string role = env("OLVANE_STANDIN_ROLE");
-  if (role.empty() || role == "game")
-    return game(argc, argv);
-  std::fprintf(stderr, "olvane_standin: unknown role %s\n", role.c_str());
-  return 2;
+  std::string plan = env("OLVANE_STANDIN_PLAN");
+  if (!plan.empty())
+    return standin::run_plan(plan, argc, argv);
+  return game(argc, argv);
 }
