@@ -13,7 +13,12 @@ export VANTOR_LOG_DIR="$(win "$scratch/logs")" VANTOR_APP_USER_BASE="$(win "$scr
 export OLVANE_WINDOW_SHOT="$(win "$scratch/window.bmp")"
 export OLVANE_LAUNCHER_SCRIPT="1500:shot:$(win "$scratch/scripted.bmp");2500:quit"
 unset SDL_VIDEO_DRIVER VANTOR_INSTALL_DIR VANTOR_DATA OLVANE_SETTINGS
-timeout 240 xvfb-run -a -s "-screen 0 1400x1000x24" "$wine_run" "$prefix" "$program" --launcher
+# One Wine prefix keeps one display for its desktop: use the display the other Windows tests use when there is one.
+if [ -n "${DISPLAY:-}" ]; then
+  timeout 240 "$wine_run" "$prefix" "$program" --launcher
+else
+  timeout 240 xvfb-run -a -s "-screen 0 1400x1000x24" "$wine_run" "$prefix" "$program" --launcher
+fi
 code=$?
 [ "$code" = 0 ] || fail "exit code $code"
 for shot in window scripted; do
