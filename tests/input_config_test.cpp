@@ -1,5 +1,5 @@
 // The input host's configuration from the settings and the environment, its log lines, the input start's off rules,
-// the idle host and the launcher's key codes.
+// the stopped host and the launcher's key codes.
 #include "pc_input.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,9 @@
 #include "app_os.h"
 #include "olvane_settings.h"
 #include "pc_settings_catalog.h"
+
+// The app defines it; these tests stand in for the app.
+extern "C" void xbox_UsbSetPadCount(int) {}
 
 namespace {
 
@@ -310,14 +313,8 @@ TEST_F(InputConfig, UsbPadsRaiseThePlayerCount) {
     }
 }
 
-// Until the pad reader is built the start says so, the host answers as stopped and nothing is left set.
-TEST_F(InputConfig, IdleHost) {
-    testing::internal::CaptureStderr();
-    pc_input_start();
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.rfind("[INPUT] ", 0), 0u) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-
+// A host that never started answers every accessor as stopped.
+TEST_F(InputConfig, StoppedHost) {
     app::os::set_env("OLVANE_SETTINGS", "none");
     testing::internal::CaptureStderr();
     pc_input_start();

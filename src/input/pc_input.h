@@ -21,6 +21,8 @@ void pc_input_set_focus(int focused);
 void pc_input_current_padmap(InputPadMap *map);
 // The Windows virtual-key code of an SDL (USB usage) scancode, 0 for a key that has no binding name.
 int host_posix_vk_from_scancode(int scancode);
+// Told the number of controllers a pad slot needs; defined by the app's start-up, where it does nothing.
+void xbox_UsbSetPadCount(int count);
 
 // The host's configuration from the [input], [gamepad] and [keyboard] settings and the test switches of the
 // environment, logging each bad [gamepad] or [keyboard] value once.
@@ -29,6 +31,8 @@ void pc_input_build_config(InputHostConfig *cfg);
 // for scripted and defaults-only runs without OLVANE_INPUT_HOST on; otherwise 1 with `cfg` built, its player count
 // raised to OLVANE_USB_PADS.
 int pc_input_prepare_start(InputHostConfig *cfg);
+// The start's record that the host runs, so that pc_input_stop stops it once.
+void pc_input_note_started(void);
 
 #ifdef __cplusplus
 }
