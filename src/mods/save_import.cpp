@@ -1,0 +1,212 @@
+// The save importer runner: a check run that previews what an import of Xbox or PS2 save exports would do, then the
+// apply run of that preview's token; each run has a job folder of its own for its result.ini, which is read once
+// the importer has ended and then removed. The source is typed or picked with the system's pickers.
+//
+//   State      the view, the running importer, the picked path
+//   Result     the bounded read of result.ini (its text rules are in save_import_result.cpp)
+//   Runs       start, poll, clear
+//   Pickers    the folder browser and the open-file dialog
+#include "mod_jobs.h"
+
+#include "app.h"
+#include "app_os.h"
+#include "pc_folders.h"
+#include "pc_ui_model.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#ifndef VANTOR_SAVE_SOURCE_DIR
+#define VANTOR_SAVE_SOURCE_DIR ""
+#endif
+
+namespace pcui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- State ----------------------------------------------------------------------------------------------------------
+
+SaveImportView g_view;
+bool g_running = false;
+fs::path g_job;
+app::os::Process g_process;
+
+std::mutex g_picker_mutex;
+std::string g_picked;
+bool g_picked_ready = false;
+
+constexpr uintmax_t k_result_max = 65536;
+
+bool regular_file(const fs::path &path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+fs::path path_of(const std::string &text) {
+    try {
+        return fs::u8path(text);
+    } catch (...) {
+        return {};
+    }
+}
+
+fs::path working_folder() {
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    return ec ? fs::path() : here;
+}
+
+bool fail(const char *message) {
+    g_view = SaveImportView();
+    g_view.status = message;
+    g_view.failed = true;
+    return false;
+}
+
+// ---- Result -----------------------------------------------------------------------------------------------------------
+
+IniSections read_result(const fs::path &file) {
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(file, ec);
+    if (ec || fs::is_symlink(status) || !fs::is_regular_file(status))
+        return {};
+    uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > k_result_max)
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<size_t>(k_result_max) + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    size_t got = static_cast<size_t>(in.gcount());
+    if (got > k_result_max)
+        return {};
+    bytes.resize(got);
+    return save_import_result_text(bytes);
+}
+
+// ---- Pickers ----------------------------------------------------------------------------------------------------------
+
+void pick(const std::string &path) {
+    std::lock_guard<std::mutex> hold(g_picker_mutex);
+    g_picked = path;
+    g_picked_ready = !path.empty();
+}
+
+} // namespace
+
+// ---- Runs -------------------------------------------------------------------------------------------------------------
+
+bool save_import_start(const std::string &source, bool options, bool replace, bool apply) {
+    if (g_running || source.empty())
+        return false;
+    if (apply && (g_view.token.empty() || g_view.count == 0))
+        return false;
+
+    fs::path folder = working_folder();
+    fs::path payload = app::payload();
+    if (!payload.empty())
+        folder = payload / "source";
+    if (!regular_file(folder / "scripts/save-import.py"))
+        folder = path_of(VANTOR_SAVE_SOURCE_DIR);
+    fs::path importer = folder / "scripts/save-import.py";
+    if (!regular_file(importer))
+        return fail("The save importer is missing. Repair this installation and try again.");
+
+    fs::path bundled = folder.parent_path() / "python/python.exe";
+    std::string interpreter;
+    if (regular_file(bundled))
+        interpreter = path_utf8(bundled);
+    else if (!env("VANTOR_SAVE_PYTHON").empty())
+        interpreter = env("VANTOR_SAVE_PYTHON");
+    else if (std::getenv("VANTOR_INSTALL_DIR"))
+        return fail("The save importer is unavailable. Repair this installation and try again.");
+    else
+        interpreter = path_utf8(app::os::find_on_path("python.exe"));
+
+    std::error_code ec;
+    fs::path temp = fs::temp_directory_path(ec);
+    if (ec || temp.empty())
+        return fail("Could not find a temporary folder for save import.");
+    // One folder per run, so two launcher windows never read each other's results.
+    long long stamp = static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now().time_since_epoch())
+                                                 .count());
+    fs::path job = temp / ("vantor-save-import-" + std::to_string(app::os::process_id()) + "-" + std::to_string(stamp));
+    if (!fs::create_directory(job, ec) || ec)
+        return fail("Could not create a temporary folder for save import.");
+
+    std::vector<std::string> args = {interpreter, "-B",  path_utf8(importer), source, "--save-dir",
+                                     folder_path(Folder::Saves), "--report", path_utf8(job / "result.ini")};
+    if (options)
+        args.push_back("--include-options");
+    if (replace)
+        args.push_back("--force");
+    if (apply) {
+        args.push_back("--expect");
+        args.push_back(g_view.token);
+    } else {
+        args.push_back("--dry-run");
+    }
+    for (std::string &arg : args)
+        if (!arg.empty() && wide(arg).empty())
+            arg.clear(); // not UTF-8: it cannot reach the importer intact
+
+    std::string error;
+    if (args[0].empty() || !app::os::start(args, nullptr, &g_process, &error)) {
+        std::string ignored;
+        app::os::remove_tree(job, &ignored);
+        return fail("Could not start the save importer. Repair the app, or check Python in a source build.");
+    }
+    g_job = job;
+    g_running = true;
+    g_view = SaveImportView();
+    g_view.status = apply ? "Importing saves..." : "Checking saves...";
+    return true;
+}
+
+void save_import_poll() {
+    if (!g_running)
+        return;
+    int code = app::os::finished(g_process);
+    if (code < 0)
+        return;
+    g_running = false;
+    g_view = save_import_result(read_result(g_job / "result.ini"), code == 0);
+    std::fprintf(stderr, "[SAVE-IMPORT] %s\n", g_view.status.c_str());
+    std::fflush(stderr);
+    std::string ignored;
+    app::os::remove_tree(g_job, &ignored);
+}
+
+bool save_import_busy() { return g_running; }
+
+const SaveImportView &save_import_view() { return g_view; }
+
+void save_import_clear() {
+    if (!g_running)
+        g_view = SaveImportView();
+}
+
+void save_import_choose(bool folder) {
+    std::string chosen =
+        folder ? app::os::choose_folder("Choose a Vantor save folder")
+               : app::os::choose_file("Choose an Xbox or PS2 save export",
+                                      {{"Save exports", "*.zip;*.max;*.cbs;*.sps;*.xps;*.psu;*.psv"}, {"All files", "*.*"}});
+    if (!chosen.empty()) // cancelling picks nothing
+        pick(chosen);
+}
+
+bool save_import_take(std::string &path) {
+    std::lock_guard<std::mutex> hold(g_picker_mutex);
+    if (!g_picked_ready)
+        return false;
+    path = g_picked;
+    g_picked_ready = false;
+    return true;
+}
+
+} // namespace pcui
