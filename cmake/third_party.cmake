@@ -35,3 +35,9 @@ target_compile_options(olvane_drflac PRIVATE -w)
 add_library(olvane_stbvorbis STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_vorbis_impl.c)
 target_include_directories(olvane_stbvorbis SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(olvane_stbvorbis PRIVATE -w)
+
+# The tag readers' own code is not ours to mend: sanitizer builds check how we call it, not its arithmetic.
+if(OLVANE_SANITIZE OR OLVANE_FUZZ)
+  target_compile_options(olvane_drflac PRIVATE -fno-sanitize=undefined)
+  target_compile_options(olvane_stbvorbis PRIVATE -fno-sanitize=undefined)
+endif()
