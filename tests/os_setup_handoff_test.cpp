@@ -1,17 +1,16 @@
-// The fresh copy's check of the setup hand-off's handle texts.
+// The fresh copy's check of the setup hand-off's handle texts. What well-formed numbers lead to (waits on real
+// processes, or numbers that name none) is in handoff_test.
 #include "app_os.h"
 
 #include <gtest/gtest.h>
 
-TEST(OsSetupHandoff, HandleTextsMustBeTwoDifferentUsableNumbers) {
+TEST(OsSetupHandoff, MalformedHandleTextsAreRefused) {
     const std::string invalid = "The setup launcher handoff is invalid. Close the app and run setup directly.";
     struct Case {
         const char *app;
         const char *wrapper;
         bool valid;
     } cases[] = {
-        {"1234", "5678", true},
-        {"4", "18446744073709551614", true},
         {"0", "5678", false},
         {"1234", "0", false},
         {"18446744073709551615", "5678", false}, // all ones

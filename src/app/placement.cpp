@@ -1,20 +1,120 @@
-// Placement of the running copy. Until the self-installation lands, every copy runs where it is.
+// Where the running copy stands, decided once before the window opens: a development build runs as it is, the
+// home copy keeps its payload equal to the one it carries, any other copy (as a rule the download) updates the
+// home copy when it is older or another build and hands over to it, and without a home the install page opens.
+#include "self_install.h"
+
 #include "app.h"
+#include "record_file.h"
+
+#include "app_os.h"
 
 #include <cstdio>
+#include <system_error>
 
 namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_name_ignoring_case(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// A one-folder install moved or copied here: this folder is the home now, and a desktop shortcut left pointing
+// at the old place follows it.
+void adopt_moved_folder(const fs::path &me, const fs::path &here, const fs::path &old_home) {
+    std::fprintf(stderr, "[APP] this folder holds the app now (it was in %s)\n", text_of(old_home).c_str());
+    record_home(here);
+    fs::path desktop = os::desktop_folder();
+    if (desktop.empty())
+        return;
+    fs::path link = desktop / os::shortcut_file_name();
+    fs::path target = os::shortcut_target(link);
+    std::error_code ec;
+    if (target.empty() || fs::exists(target, ec) || ec)
+        return;
+    std::string error;
+    if (os::make_shortcut(link, me, &error))
+        std::fprintf(stderr, "[APP] desktop shortcut now points at %s\n", text_of(me).c_str());
+}
+
+} // namespace
 
 Placement place_app(std::string *error) {
-    (void)error;
-    std::fprintf(stderr, "[APP] placement: self-installation is not built yet; running as a development copy\n");
-    return Placement::Development;
+    (void)error; // a failed update of the home copy is shown on the install page instead
+    const unsigned char *bytes = nullptr;
+    uint32_t size = 0;
+    if (!embedded(&bytes, &size))
+        return Placement::Development;
+
+    fs::path me = os::program();
+    fs::path here = me.parent_path();
+    fs::path h = home();
+    if (same_folder(here, h))
+        return Placement::Installed;
+
+    if (has_file(here, k_portable_marker) && same_name_ignoring_case(text_of(me.filename()), k_program)) {
+        adopt_moved_folder(me, here, h);
+        return Placement::Installed;
+    }
+
+    if (!has_file(h, k_program)) {
+        install_page_show(text_of(h), first_run().dump, "", false);
+        return Placement::NeedsInstall;
+    }
+
+    // Read whole and closed at once: Windows refuses to rename a folder while a file in it is open.
+    std::string manifest;
+    read_record(h / "payload" / "manifest.json", &manifest);
+    std::string home_version = manifest_version(manifest);
+    bool other_build_same_version =
+        home_version == VANTOR_VERSION && read_first_line(h / "payload.sha256") != payload_digest();
+
+    if (newer(VANTOR_VERSION, home_version) || other_build_same_version) {
+        std::fprintf(stderr, "[APP] updating the installed app in %s from v%s to v%s%s\n", text_of(h).c_str(),
+                     home_version.c_str(), VANTOR_VERSION,
+                     other_build_same_version ? " (another build of the same version)" : "");
+        std::string reason = place_into(h, true);
+        if (!reason.empty()) {
+            std::fprintf(stderr, "[APP] could not update the installed app: %s\n", reason.c_str());
+            install_page_show(text_of(h), first_run().dump,
+                              "Could not update the installed app: " + reason +
+                                  " Retry installation below. The existing copy was kept.",
+                              true);
+            return Placement::NeedsInstall;
+        }
+    }
+
+    std::vector<std::string> &next = relaunch();
+    next.clear();
+    next.push_back(text_of(h / k_program));
+    for (const std::string &arg : arguments())
+        next.push_back(arg);
+    std::fprintf(stderr, "[APP] handing over to the installed app: %s\n", next.front().c_str());
+    return Placement::HandOver;
 }
 
 bool ensure_payload(std::string *error) {
-    error->clear();
-    std::fprintf(stderr, "[APP] placement: the unpacked payload is not checked yet\n");
-    return true;
+    fs::path folder = os::program().parent_path();
+    if (has_file(folder / "payload", "manifest.json") && read_first_line(folder / "payload.sha256") == payload_digest()) {
+        error->clear();
+        return true;
+    }
+    std::fprintf(stderr, "[APP] unpacking the setup files this app carries into %s\n",
+                 text_of(folder / "payload").c_str());
+    *error = place_into(folder, false);
+    return error->empty();
 }
 
 } // namespace app

@@ -140,3 +140,54 @@ std::filesystem::path desktop_entry_program(const std::string &text);
 std::filesystem::path user_dirs_desktop(const std::string &text, const std::filesystem::path &home);
 
 } // namespace app::os
+
+// ---- Self-installation: the carried payload, hashing, volumes, unpacking -------------------------------------------------
+
+namespace app::os {
+
+// The payload carried inside the running program (resource 101 of type RCDATA on Windows, a linked-in blob
+// elsewhere); false when there is none or it is empty.
+bool payload_resource(const unsigned char **bytes, uint32_t *size);
+// SHA-256 of a byte range as 64 lowercase hexadecimal digits; empty when the system's hashing fails.
+std::string sha256_hex(const unsigned char *bytes, uint32_t size);
+// The folder lies on a network drive (the volume of its nearest existing parent).
+bool network_volume(const std::filesystem::path &folder);
+// The volume's file-system name can be read and is one the game's install cannot live on (FAT, exFAT).
+bool fat_volume(const std::filesystem::path &folder);
+// Unpacks `zip` into the existing folder `dest` with the system's archive tools (tar, else PowerShell; unzip
+// elsewhere), wiping `dest` between a failed tool and the next. The last tool's exit code; -1 when none started.
+int unpack_zip(const std::filesystem::path &zip, const std::filesystem::path &dest);
+
+// ---- Setup hand-off: starting the fresh copy ------------------------------------------------------------------------
+
+// Starts a fresh copy (argv[0] with "--setup-handoff", the two handles, `root` and argv[1..]) when this app's parent
+// is <root>/VantorLauncher.exe and older than this process. Failed with the player's message.
+SetupHandoff setup_handoff(const std::filesystem::path &root, const std::vector<std::string> &argv,
+                           std::string *error);
+
+// ---- Removal after exit ---------------------------------------------------------------------------------------------
+
+// Starts the system's command interpreter on a constant script that, once `program` can be deleted, removes the
+// program, the payload, marker and digest files beside it, `shortcut` (may be empty) and the per-user logs.
+// False with the reason.
+bool remove_after_exit(const std::filesystem::path &program, const std::filesystem::path &shortcut,
+                       const std::filesystem::path &user_folder, std::string *error);
+
+} // namespace app::os
+
+// ---- Helper programs of the payload: search, stop, pickers ------------------------------------------------------------
+
+namespace app::os {
+
+// The first regular file `name` in the folders of PATH, as the system's program search would find it, but never in
+// the working folder or the program's own folder; empty when there is none.
+std::filesystem::path find_on_path(const std::string &name);
+// Ends a started child with exit code `code` (a kill on POSIX), waits at most `wait_ms` for it and forgets it.
+void end_process(Process &process, int code, unsigned long wait_ms);
+// The system's folder browser or open-file dialog, modal on the calling thread and owned by the active window. The
+// chosen path as UTF-8; "" when cancelled or where the system has no such dialog. `filters` are (label, patterns)
+// pairs, patterns as "*.zip;*.max".
+std::string choose_folder(const std::string &title);
+std::string choose_file(const std::string &title, const std::vector<std::pair<std::string, std::string>> &filters);
+
+} // namespace app::os

@@ -1,0 +1,462 @@
+// The install page: the player picks an empty folder and their game copy, a worker thread puts the app there,
+// and the installed copy starts in this one's place and sets the game up at once. In retry mode (updating the home
+// copy failed at start) only the folder is shown and the update is tried again.
+//
+//   State      the page's fields, the worker's answer, the dialogs' answer
+//   Checks     choices_problem, folder_problem, foreign_entry, inside
+//   Worker     the copy, the location record, the marker, the desktop shortcut
+//   Page       install_screen_draw and its rows
+#include "self_install.h"
+
+#include "app.h"
+#include "record_file.h"
+
+#include "app_os.h"
+#include "pc_ui.h"
+
+#include <SDL3/SDL.h>
+#include <imgui.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace app {
+
+// The app screens' page frame. Their header is not included: its form fields share this page's names.
+void page_begin(float width, float height, const char *heading);
+void page_actions();
+void page_end();
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- State --------------------------------------------------------------------------------------------------------
+
+enum class Pick { None, Folder, Dump };
+
+bool g_page = false;
+bool g_retry_update = false;
+char g_folder[1024] = {};
+char g_dump[2048] = {};
+int g_experience = 1;
+bool g_hd = false;
+std::string g_error;
+std::atomic<bool> g_working{false};
+std::atomic<bool> g_finished{false};
+std::mutex g_result_lock;
+std::string g_result;
+std::mutex g_pick_lock;
+std::string g_picked;
+Pick g_has_pick = Pick::None;
+std::string g_drawn_error;
+bool g_drew_working = false;
+
+const char *const k_own_names[] = {"VantorOlvane.exe", "payload",   "payload.new", "payload.old",
+                                   "payload.sha256",   "play.lock", "setup.lock",  "desktop.ini"};
+
+template <size_t N> void set_text(char (&field)[N], const std::string &text) {
+    size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n; // never half a character
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+bool equal_ignoring_case(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+bool begins_ignoring_case(const std::string &text, const std::string &prefix) {
+    return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
+}
+
+// A folder's text for comparing: the system's separators, without a trailing one (a root keeps its own).
+std::string folder_key(fs::path path) {
+    std::string text = path.make_preferred().u8string();
+    const std::string root = path.root_path().u8string();
+    while (text.size() > root.size() && (text.back() == '/' || text.back() == '\\'))
+        text.pop_back();
+    return text;
+}
+
+size_t utf16_units(const std::string &text) {
+    size_t units = 0;
+    for (unsigned char ch : text) {
+        if ((ch & 0xC0) == 0x80)
+            continue;
+        units += ch >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+bool begins_with_env(const std::string &text, const char *const *names, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        std::string value = env_text(names[i]);
+        if (!value.empty() && begins_ignoring_case(text, value))
+            return true;
+    }
+    return false;
+}
+
+// A folder the dialog may hand back as it is: it does not exist, it is empty, or it holds only the app's own.
+bool usable_as_chosen(const fs::path &folder) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec))
+        return true;
+    if (fs::is_directory(folder, ec)) {
+        if (fs::directory_iterator(folder, ec) == fs::directory_iterator() && !ec)
+            return true;
+    } else if (fs::is_regular_file(folder, ec) && fs::file_size(folder, ec) == 0 && !ec) {
+        return true;
+    }
+    return foreign_entry(folder).empty();
+}
+
+// ---- Worker -------------------------------------------------------------------------------------------------------
+
+void install_worker(fs::path folder, bool fresh) {
+    std::string reason = place_into(folder, true);
+    if (reason.empty() && !record_home(folder))
+        reason = "The app's location could not be recorded in " + text_of(location_file()) + ".";
+    if (reason.empty() && fresh) {
+        std::string error;
+        if (!os::replace_file(folder / k_portable_marker, k_portable_text, ".tmp", &error))
+            reason = "Files cannot be created in " + text_of(folder) + ".";
+    }
+    if (reason.empty() && fresh) {
+        // Playing does not need the shortcut, so a shortcut that cannot be made is only logged.
+        fs::path desktop = os::desktop_folder();
+        std::error_code ec;
+        std::string error = "no desktop folder";
+        if (!desktop.empty() && fs::is_directory(desktop, ec)) {
+            fs::path link = desktop / os::shortcut_file_name();
+            if (os::make_shortcut(link, folder / k_program, &error)) {
+                std::fprintf(stderr, "[APP] desktop shortcut: %s\n", text_of(link).c_str());
+                error.clear();
+            }
+        }
+        if (!error.empty())
+            std::fprintf(stderr, "[APP] desktop shortcut not made (%s)\n", error.c_str());
+    }
+    std::lock_guard<std::mutex> hold(g_result_lock);
+    g_result = reason;
+    g_finished = true;
+}
+
+// ---- Dialogs ------------------------------------------------------------------------------------------------------
+
+void take_pick(Pick pick, const char *const *files) {
+    std::lock_guard<std::mutex> hold(g_pick_lock);
+    if (!files || !files[0])
+        return;
+    g_picked = files[0];
+    g_has_pick = pick;
+}
+
+void SDLCALL picked_folder(void *userdata, const char *const *files, int filter) {
+    (void)userdata;
+    (void)filter;
+    take_pick(Pick::Folder, files);
+}
+
+void SDLCALL picked_dump(void *userdata, const char *const *files, int filter) {
+    (void)userdata;
+    (void)filter;
+    take_pick(Pick::Dump, files);
+}
+
+void take_dialog_answer() {
+    std::lock_guard<std::mutex> hold(g_pick_lock);
+    if (g_has_pick == Pick::Folder) {
+        fs::path chosen = path_of(g_picked);
+        set_text(g_folder, usable_as_chosen(chosen) ? g_picked : text_of(chosen / "VantorOlvane"));
+        g_error.clear();
+    } else if (g_has_pick == Pick::Dump) {
+        set_text(g_dump, g_picked);
+        g_error.clear();
+    }
+    g_has_pick = Pick::None;
+}
+
+void take_worker_answer(UiResult *result) {
+    if (!g_finished.exchange(false))
+        return;
+    g_working = false;
+    std::lock_guard<std::mutex> hold(g_result_lock);
+    if (!g_result.empty()) {
+        g_error = g_result;
+        std::fprintf(stderr, "[APP] installing the app: %s\n", g_error.c_str());
+        return;
+    }
+    std::fprintf(stderr, "[APP] installed the app in %s\n", g_folder);
+    std::vector<std::string> &next = relaunch();
+    next.clear();
+    next.push_back(text_of(path_of(g_folder) / k_program));
+    for (const std::string &arg : arguments())
+        next.push_back(arg);
+    if (!g_retry_update) {
+        next.push_back("--first-setup");
+        next.push_back(g_experience == 1 ? "1" : "0");
+        next.push_back(g_experience == 1 && g_hd ? "1" : "0");
+        next.push_back(g_dump);
+    }
+    result->leave = true;
+}
+
+// ---- Page ---------------------------------------------------------------------------------------------------------
+
+float button_width(const char *text) {
+    return ImGui::CalcTextSize(text).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+void bring_into_view() { ImGui::SetScrollHereY(1.0f); }
+
+void folder_row() {
+    ImGui::TextUnformatted("Install folder");
+    const ImGuiStyle &style = ImGui::GetStyle();
+    float width = ImGui::GetContentRegionAvail().x - button_width("CHOOSE FOLDER...") - style.ItemSpacing.x;
+    ImGui::SetNextItemWidth(width < 120 ? 120 : width);
+    if (ImGui::InputText("##home", g_folder, sizeof g_folder))
+        g_error.clear();
+    ui_target("install.folder");
+    ImGui::SameLine();
+    if (ImGui::Button("CHOOSE FOLDER..."))
+        SDL_ShowOpenFolderDialog(picked_folder, nullptr, nullptr, g_folder[0] ? g_folder : nullptr, false);
+    ui_target("install.choose-folder");
+}
+
+void choice_rows() {
+    ImGui::TextUnformatted("Your game copy (disc image or extracted folder)");
+    const ImGuiStyle &style = ImGui::GetStyle();
+    float width = ImGui::GetContentRegionAvail().x - button_width("SELECT ISO...") - button_width("SELECT FOLDER...") -
+                  2 * style.ItemSpacing.x;
+    ImGui::SetNextItemWidth(width < 120 ? 120 : width);
+    if (ImGui::InputText("##dump", g_dump, sizeof g_dump))
+        g_error.clear();
+    ui_target("install.dump");
+    ImGui::SameLine();
+    if (ImGui::Button("SELECT ISO...")) {
+        static const SDL_DialogFileFilter filters[] = {{"Disc images", "iso;xiso"}, {"All files", "*"}};
+        SDL_ShowOpenFileDialog(picked_dump, nullptr, nullptr, filters, 2, nullptr, false);
+    }
+    ui_target("install.choose-image");
+    ImGui::SameLine();
+    if (ImGui::Button("SELECT FOLDER..."))
+        SDL_ShowOpenFolderDialog(picked_dump, nullptr, nullptr, nullptr, false);
+    ui_target("install.choose-dump-folder");
+
+    ImGui::Spacing();
+    ImGui::TextUnformatted("Experience");
+    if (ImGui::RadioButton("Modern (recommended): widescreen, sharper 2x graphics", g_experience == 1))
+        g_experience = 1;
+    ui_target("install.modern");
+    if (ImGui::RadioButton("Original: 4:3, 480p, as on the console", g_experience == 0))
+        g_experience = 0;
+    ui_target("install.original");
+    bool modern = g_experience == 1;
+    bool shown = modern && g_hd;
+    ImGui::BeginDisabled(!modern);
+    if (ImGui::Checkbox("Upscaled Original Textures (optional)", &shown))
+        g_hd = shown;
+    ImGui::EndDisabled();
+    ui_target("install.hd");
+    if (modern)
+        ImGui::TextWrapped("Generates higher-resolution versions of the original textures from your game copy on this "
+                           "PC. Adds several minutes and 15 GiB of working space. You can also do this later in Mods. "
+                           "Downloadable texture packs are in Mods after setup.");
+    else
+        ImGui::TextWrapped("Upscaled Original Textures go with Modern. Downloadable texture packs are in Mods after "
+                           "setup.");
+    ImGui::Spacing();
+    ImGui::TextDisabled("A Vantor Olvane shortcut is added to your desktop. Building takes several minutes; the "
+                        "compiler it needs comes with the app.");
+}
+
+} // namespace
+
+// ---- Checks -------------------------------------------------------------------------------------------------------
+
+bool inside(const fs::path &outer, const fs::path &inner) {
+    std::error_code ec;
+    fs::path out = fs::weakly_canonical(outer, ec);
+    if (ec)
+        return false;
+    fs::path at = fs::weakly_canonical(inner, ec);
+    if (ec)
+        return false;
+    const std::string want = folder_key(out);
+    while (!at.empty()) {
+        if (equal_ignoring_case(folder_key(at), want))
+            return true;
+        if (at == at.parent_path())
+            return false;
+        at = at.parent_path();
+    }
+    return false;
+}
+
+std::string foreign_entry(const fs::path &folder) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec) || has_file(folder, k_portable_marker))
+        return "";
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = text_of(it->path().filename());
+        bool own = false;
+        for (const char *mine : k_own_names)
+            own = own || equal_ignoring_case(name, mine);
+        if (!own)
+            return name;
+    }
+    return "";
+}
+
+std::string folder_problem(const fs::path &folder) {
+    std::string text = text_of(folder);
+    if (folder.empty() || !folder.is_absolute())
+        return "Choose a full folder path.";
+    if (text.size() > 150)
+        return "Choose a shorter folder path.";
+    static const char *const k_program_files[] = {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"};
+    if (begins_with_env(text, k_program_files, 3))
+        return "Program Files needs administrator rights to change. Choose a folder of your own.";
+    static const char *const k_one_drive[] = {"OneDrive", "OneDriveConsumer", "OneDriveCommercial"};
+    if (begins_with_env(text, k_one_drive, 3))
+        return "Choose a folder outside OneDrive: syncing gets in the way of updates.";
+    if (os::network_volume(folder))
+        return "Choose a folder on this computer, not on a network drive.";
+    if (os::fat_volume(folder))
+        return "Choose a folder on an NTFS drive (this one is FAT or exFAT).";
+    return "";
+}
+
+std::string choices_problem(const fs::path &folder, const fs::path &dump) {
+    std::string problem = folder_problem(folder);
+    if (!problem.empty() || g_retry_update)
+        return problem;
+    std::string text = text_of(folder);
+    size_t units = utf16_units(text);
+    if (units > k_install_folder_max)
+        return "Choose a shorter folder path: this one has " + std::to_string(units) +
+               " characters, and the game can be built in at most " + std::to_string(k_install_folder_max) + ".";
+    std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
+        return text + " is a file, not a folder.";
+    std::string foreign = foreign_entry(folder);
+    if (!foreign.empty())
+        return "That folder is not empty (it holds \"" + foreign +
+               "\"). Choose an empty folder, or add a new folder name at the end of the path: it is created.";
+    if (dump.empty())
+        return "Choose your copy of the game: a disc image (.iso) or an extracted folder.";
+    if (!dump.is_absolute())
+        return "Choose your game copy with a full path.";
+    if (!fs::exists(dump, ec))
+        return "Your game copy was not found: " + text_of(dump);
+    if (fs::is_directory(dump, ec) && !has_file(dump, "default.xbe"))
+        return "That folder is not an extracted Xbox game: it has no default.xbe. Choose the folder that holds "
+               "default.xbe, or the disc image.";
+    if (inside(folder, dump))
+        return "Your game copy is inside the install folder. Choose a folder elsewhere to install in.";
+    if (inside(dump, folder))
+        return "The install folder is inside your game copy. Choose a folder elsewhere to install in.";
+    return "";
+}
+
+// ---- State for placement --------------------------------------------------------------------------------------------
+
+void install_page_show(const std::string &folder, const std::string &dump, const std::string &error, bool retry) {
+    set_text(g_folder, folder);
+    set_text(g_dump, dump);
+    g_error = error;
+    g_retry_update = retry;
+    g_page = true;
+}
+
+bool install_page_up() { return g_page; }
+bool install_page_retry() { return g_retry_update; }
+std::string install_page_error() { return g_error; }
+
+bool install_busy() { return g_working; }
+
+void start_install() {
+    fs::path folder = path_of(g_folder), dump = path_of(g_dump);
+    g_error = choices_problem(folder, dump);
+    if (!g_error.empty())
+        return;
+    bool fresh = !g_retry_update;
+    g_working = true;
+    g_finished = false;
+    std::thread(install_worker, folder, fresh).detach();
+}
+
+bool install_screen_draw(float width, float height, UiResult *result) {
+    if (!g_page)
+        return false;
+    take_dialog_answer();
+    take_worker_answer(result);
+
+    bool working = g_working;
+    page_begin(width, height, "INSTALL VANTOR OLVANE");
+    if (g_retry_update)
+        ImGui::TextWrapped("The app installed in the folder below could not be updated. Close anything using that "
+                           "folder, then try again.");
+    else
+        ImGui::TextWrapped("Choose an empty folder and your USA Xbox copy of Vantor: Quillmar. Everything goes in that "
+                           "folder: the app, the game it builds from your copy, and your saves and settings. Move or "
+                           "copy the whole folder to take the game elsewhere.");
+    ImGui::Spacing();
+    ImGui::BeginDisabled(working);
+    folder_row();
+    if (!g_retry_update) {
+        ImGui::Spacing();
+        choice_rows();
+    }
+    ImGui::EndDisabled();
+
+    if (!g_error.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.4f, 1.0f));
+        ImGui::TextWrapped("%s", g_error.c_str());
+        ImGui::PopStyleColor();
+        if (g_error != g_drawn_error)
+            bring_into_view();
+    }
+    g_drawn_error = g_error;
+    if (working) {
+        ImGui::TextDisabled("Copying the app into the folder...");
+        if (!g_drew_working)
+            bring_into_view();
+    }
+    g_drew_working = working;
+
+    page_actions();
+    ImVec2 size(10 * ImGui::GetFontSize(), 1.8f * ImGui::GetFrameHeight());
+    bool ready = !working && g_folder[0] && (g_retry_update || g_dump[0]);
+    ImGui::BeginDisabled(!ready);
+    bool go = pcui::play_button(g_retry_update ? "TRY AGAIN" : "INSTALL", size, 26);
+    ImGui::EndDisabled();
+    ui_target("install.start");
+    if (go && ready)
+        start_install();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(working);
+    bool quit = ImGui::Button("Quit");
+    ImGui::EndDisabled();
+    ui_target("Quit");
+    if (quit && !working)
+        result->leave = true;
+    page_end();
+    return true;
+}
+
+} // namespace app

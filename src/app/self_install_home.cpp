@@ -1,0 +1,85 @@
+// The home folder: where the app lives, as recorded in location.json in the per-user folder.
+#include "self_install.h"
+
+#include "app.h"
+#include "record_file.h"
+
+#include "app_os.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace app {
+
+std::filesystem::path location_file() {
+    std::filesystem::path base = os::user_base();
+    return base.empty() ? base : base / "VantorOlvane" / "location.json";
+}
+
+std::filesystem::path default_home() {
+    std::filesystem::path base = os::user_base();
+    return base.empty() ? base : base / "Programs" / "VantorOlvane";
+}
+
+std::string home_in_location(const std::string &text) {
+    size_t key = text.find("\"app\"");
+    if (key == std::string::npos)
+        return "";
+    size_t colon = text.find(':', key + 5);
+    if (colon == std::string::npos)
+        return "";
+    size_t open = text.find('"', colon + 1);
+    if (open == std::string::npos)
+        return "";
+    std::string value;
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] == '"')
+            return value;
+        if (text[i] == '\\' && i + 1 < text.size())
+            ++i;
+        value += text[i];
+    }
+    return ""; // no closing quote: a record cut short names nothing
+}
+
+std::string location_line(const std::string &home) {
+    std::string line = "{\"app\": \"";
+    for (char ch : home) {
+        if (ch == '\\' || ch == '"')
+            line += '\\';
+        line += ch;
+    }
+    return line + "\"}\n";
+}
+
+std::filesystem::path recorded_home() {
+    std::filesystem::path file = location_file();
+    std::string bytes;
+    if (file.empty() || !read_record(file, &bytes))
+        return {};
+    std::string value = home_in_location(bytes);
+    return value.empty() ? std::filesystem::path() : path_of(value);
+}
+
+std::filesystem::path home() {
+    std::filesystem::path recorded = recorded_home();
+    return recorded.empty() ? default_home() : recorded;
+}
+
+bool record_home(const std::filesystem::path &home) {
+    std::filesystem::path file = location_file();
+    if (file.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::string error;
+    return os::replace_file(file, location_line(text_of(home)), ".pending", &error);
+}
+
+bool same_folder(const std::filesystem::path &a, const std::filesystem::path &b) {
+    std::error_code ec;
+    bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+} // namespace app

@@ -1,0 +1,184 @@
+// The self-installation's building blocks: the location record, the manifest's version, the digest, and unpacking a
+// payload through the system's archive tools.
+#include "self_install.h"
+
+#include "app.h"
+#include "app_os.h"
+#include "record_file.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace fs = std::filesystem;
+using olvane_test::TempDir;
+
+namespace {
+
+bool windows_build() { return std::string(OLVANE_EXE_SUFFIX) == ".exe"; }
+
+// Windows unpacks with its own tar.exe or PowerShell; Wine has neither (its powershell.exe is a stub), so there
+// the unpacking tests skip themselves once a small archive fails to unpack.
+bool unpack_tools_missing() {
+    static const bool missing = [] {
+        if (std::string(OLVANE_EXE_SUFFIX) != ".exe")
+            return false;
+        std::string zip = olvane_test::read_file(olvane_test::fixtures() / "install" / "with_manifest.zip");
+        auto bytes = reinterpret_cast<const unsigned char *>(zip.data());
+        auto size = static_cast<uint32_t>(zip.size());
+        TempDir probe;
+        return !app::unpack_bytes(bytes, size, app::sha256(bytes, size), probe / "dest").empty();
+    }();
+    return missing;
+}
+
+std::string bytes_of(const fs::path &path) { return olvane_test::read_file(path); }
+
+std::string digest_of(const std::string &bytes) {
+    return app::sha256(reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+}
+
+std::string unpack(const std::string &bytes, const std::string &digest, const fs::path &dest) {
+    return app::unpack_bytes(reinterpret_cast<const unsigned char *>(bytes.data()),
+                             static_cast<uint32_t>(bytes.size()), digest, dest);
+}
+
+} // namespace
+
+TEST(PlacementDigest, KnownVectors) {
+    struct Case {
+        std::string input;
+        const char *digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // 56 bytes: the length no longer fits the first padding block.
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(digest_of(c.input), c.digest) << c.input.size() << " bytes";
+}
+
+TEST(PlacementHome, LocationLineReadsBackAnyPath) {
+    const char *homes[] = {"C:\\Games\\VantorOlvane", "/home/p/say \"hi\"\\", "D:\\x\\\"\\\\y", "plain", ""};
+    for (const char *home : homes)
+        EXPECT_EQ(app::home_in_location(app::location_line(home)), home) << home;
+    EXPECT_EQ(app::location_line("C:\\Games\\VantorOlvane"), "{\"app\": \"C:\\\\Games\\\\VantorOlvane\"}\n");
+}
+
+TEST(PlacementHome, LocationTextsThatNameNoHome) {
+    const char *texts[] = {"", "{}", "{\"app\"}", "{\"app\": 5}", "{\"app\": \"cut short", "{\"apps\": \"x\"}",
+                           "{\"app\": \"\"}"};
+    for (const char *text : texts)
+        EXPECT_EQ(app::home_in_location(text), "") << text;
+    // Only backslash escapes are taken: the character after one counts as it is.
+    EXPECT_EQ(app::home_in_location("{\"app\" : \"a\\nb\"}"), "anb");
+}
+
+TEST(PlacementHome, RecordedHomeFollowsTheRecord) {
+    TempDir dir;
+    app::os::set_env("VANTOR_APP_USER_BASE", app::text_of(dir.path));
+    EXPECT_EQ(app::recorded_home(), fs::path());
+    EXPECT_EQ(app::home(), dir.path / "Programs" / "VantorOlvane");
+    EXPECT_EQ(app::location_file(), dir.path / "VantorOlvane" / "location.json");
+
+    fs::path chosen = dir / "Games \"quoted\"\\ and \\";
+    ASSERT_TRUE(app::record_home(chosen));
+    EXPECT_EQ(app::recorded_home(), chosen);
+    EXPECT_EQ(app::home(), chosen);
+    EXPECT_FALSE(fs::exists(dir / "VantorOlvane" / "location.json.pending"));
+
+    // A folder where the record goes: nothing can be written.
+    TempDir other;
+    app::os::set_env("VANTOR_APP_USER_BASE", app::text_of(other.path));
+    fs::create_directories(other / "VantorOlvane" / "location.json");
+    EXPECT_FALSE(app::record_home(chosen));
+    EXPECT_EQ(app::recorded_home(), fs::path());
+    app::os::unset_env("VANTOR_APP_USER_BASE");
+}
+
+TEST(PlacementHome, SameFolderIsTheSameObjectNotTheSameText) {
+    TempDir dir;
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "other");
+    EXPECT_TRUE(app::same_folder(dir / "home", dir / "home" / "."));
+    EXPECT_TRUE(app::same_folder(dir / "home", dir / "other" / ".." / "home"));
+    EXPECT_FALSE(app::same_folder(dir / "home", dir.path));
+    EXPECT_FALSE(app::same_folder(dir / "home", dir / "missing"));
+    if (!windows_build()) {
+        fs::create_directory_symlink(dir / "home", dir / "link");
+        EXPECT_TRUE(app::same_folder(dir / "home", dir / "link"));
+    }
+}
+
+TEST(PlacementManifest, VersionAsPlacementReadsIt) {
+    struct Case {
+        const char *text, *version;
+    } cases[] = {
+        {"{\"version\": \"1.3.0\", \"source_commit\": \"abc\"}", "1.3.0"},
+        {"{\"source_commit\": \"abc\",\n \"version\" :\"2.0.1\"}", "2.0.1"},
+        {"{\"version\": 3}", ""},
+        {"{\"version\": \"1.3", ""},
+        {"{\"name\": \"x\"}", ""},
+        {"", ""},
+        {"{\"version\": \"a\\\"b\"}", "a\\"}, // no escapes are decoded
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(app::manifest_version(c.text), c.version) << c.text;
+}
+
+TEST(PlacementUnpack, ChecksTheDigestBeforeAnything) {
+    TempDir dir;
+    std::string zip = bytes_of(olvane_test::fixtures() / "install" / "with_manifest.zip");
+    std::string wrong = digest_of(zip + "x");
+    EXPECT_EQ(unpack(zip, wrong, dir / "dest"), "This program's setup files are damaged. Download it again.");
+    EXPECT_FALSE(fs::exists(dir / "dest"));
+}
+
+TEST(PlacementUnpack, UnpacksWithTheSystemsTools) {
+    if (unpack_tools_missing())
+        GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and Wine has neither";
+    TempDir dir;
+    std::string zip = bytes_of(olvane_test::fixtures() / "install" / "with_manifest.zip");
+    EXPECT_EQ(unpack(zip, digest_of(zip), dir / "dest"), "");
+    EXPECT_TRUE(fs::is_regular_file(dir / "dest" / "manifest.json"));
+    EXPECT_EQ(olvane_test::read_file(dir / "dest" / "sub" / "file.txt"), "hi\n");
+    // The temporary archive is gone.
+    fs::path temp = fs::temp_directory_path() / ("VantorOlvane-payload-" + std::to_string(app::os::process_id()) + ".zip");
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST(PlacementUnpack, AnArchiveWithoutManifestOrNoArchiveAtAllLeavesNothing) {
+    TempDir dir;
+    std::string no_manifest = bytes_of(olvane_test::fixtures() / "install" / "no_manifest.zip");
+    std::string garbage = "this is not a zip archive";
+    for (const std::string &bytes : {no_manifest, garbage}) {
+        fs::path dest = dir / "dest";
+        EXPECT_EQ(unpack(bytes, digest_of(bytes), dest),
+                  "The setup files could not be unpacked into " + app::text_of(dest) + ".");
+        EXPECT_FALSE(fs::exists(dest));
+    }
+}
+
+TEST(PlacementInto, ThisTestProgramCarriesNoPayload) {
+    TempDir dir;
+    const unsigned char *bytes = nullptr;
+    uint32_t size = 0;
+    EXPECT_FALSE(app::embedded(&bytes, &size));
+    EXPECT_EQ(app::unpack_payload(dir / "p"), "This program carries no setup files.");
+    EXPECT_EQ(app::place_into(dir / "home", true), "This program carries no setup files.");
+    EXPECT_FALSE(fs::exists(dir / "home" / "payload.new"));
+    std::string why = "untouched";
+    EXPECT_EQ(app::place_app(&why), app::Placement::Development);
+    EXPECT_EQ(why, "untouched");
+}
+
+TEST(PlacementInto, AFolderThatTakesNoFile) {
+    TempDir dir;
+    olvane_test::write_file(dir / "file", "x");
+    EXPECT_EQ(app::place_into(dir / "file", true), "Files cannot be created in " + app::text_of(dir / "file") + ".");
+}
