@@ -1,0 +1,107 @@
+// A UI context without a window for the app's own pages: each frame draws what the test hands it, and controls are
+// found and clicked through their UI targets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app_os.h"
+#include "pc_ui.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace wizard_test {
+
+constexpr float k_width = 1100, k_height = 900;
+
+struct Frames {
+    std::function<void(UiResult *)> draw;
+    UiResult last{};
+    bool left = false; // some frame asked to leave
+
+    void open() {
+        app::os::set_env("OLVANE_LAUNCHER_SCRIPT", "9999999:quit"); // targets are recorded only in scripted runs
+        ui_lock();
+        ui_context_begin(nullptr);
+        // No renderer: the atlas's textures are asked for and never uploaded, which is all a frame needs here.
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures | ImGuiBackendFlags_HasGamepad;
+        ui_unlock();
+    }
+    void close() {
+        ui_lock();
+        ui_context_end();
+        ui_unlock();
+        app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
+    }
+
+    UiResult frame() {
+        ui_lock();
+        ui_clear_targets();
+        ui_sdl_frame(k_width, k_height, 1);
+        ImGui::NewFrame();
+        UiResult result{};
+        if (draw)
+            draw(&result);
+        ImGui::Render();
+        ui_unlock();
+        last = result;
+        left = left || result.leave;
+        return result;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    // Draws frames until `done` holds, up to `ms` of wall time.
+    bool until(const std::function<bool()> &done, int ms = 10000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            frame();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    bool shown(const char *target) {
+        float x, y;
+        ui_lock();
+        bool found = ui_test_target(target, &x, &y);
+        ui_unlock();
+        return found;
+    }
+    void with_io(const std::function<void(ImGuiIO &)> &feed) {
+        ui_lock();
+        feed(ImGui::GetIO());
+        ui_unlock();
+    }
+    // Clicks the control; true when it was there to click.
+    bool click(const char *target) {
+        float x = 0, y = 0;
+        frame();
+        ui_lock();
+        bool found = ui_test_target(target, &x, &y);
+        ui_unlock();
+        if (!found)
+            return false;
+        with_io([&](ImGuiIO &io) { io.AddMousePosEvent(x, y); });
+        frame();
+        with_io([](ImGuiIO &io) { io.AddMouseButtonEvent(0, true); });
+        frame();
+        with_io([](ImGuiIO &io) { io.AddMouseButtonEvent(0, false); });
+        frame();
+        with_io([](ImGuiIO &io) { io.AddMousePosEvent(-1, -1); });
+        frames(2);
+        return true;
+    }
+    void press(ImGuiKey key) {
+        with_io([key](ImGuiIO &io) { io.AddKeyEvent(key, true); });
+        frame();
+        with_io([key](ImGuiIO &io) { io.AddKeyEvent(key, false); });
+        frames(2);
+    }
+};
+
+} // namespace wizard_test
