@@ -1,2 +1,262 @@
-// The app's update line above Home and the settings pages: no update check in this build, so nothing to say.
-void pc_app_home_notice() {}
+// The check for a newer app and the update line above the launcher pages.
+//
+//   Key files      parse_keys, read_keys, read_line
+//   Check          start_check, poll_check, take_answer
+//   Update line    pc_app_home_notice
+#include "app_update.h"
+
+#include "app.h"
+#include "app_screens.h"
+#include "olvane_settings.h"
+#include "pc_ui_model.h"
+
+#include <imgui.h>
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace app {
+
+Check g_check = Check::Idle;
+os::Process g_check_process;
+std::filesystem::path g_check_file;
+std::string g_check_status = "Not checked yet";
+int64_t g_last_checked = 0;
+std::string g_tag;
+std::string g_version;
+std::string g_url;
+
+namespace {
+
+constexpr size_t k_keys_max = 65536; // an answer is a handful of short lines
+
+int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::filesystem::path answer_file() {
+    std::filesystem::path file = g_check_file;
+    file += ".new";
+    return file;
+}
+
+void remove_answer() {
+    std::error_code ec;
+    std::filesystem::remove(answer_file(), ec);
+}
+
+int64_t seconds_of(const std::string &text) {
+    int64_t value = 0;
+    const char *end = text.data() + text.size();
+    auto parsed = std::from_chars(text.data(), end, value);
+    return parsed.ec == std::errc() && parsed.ptr == end && !text.empty() ? value : 0;
+}
+
+} // namespace
+
+// ---- Key files ------------------------------------------------------------------------------------------------------
+
+std::map<std::string, std::string> parse_keys(const std::string &text) {
+    std::map<std::string, std::string> keys;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return keys;
+}
+
+std::map<std::string, std::string> read_keys(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::string text(k_keys_max + 1, '\0');
+    in.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > k_keys_max) {
+        // Past the bound nothing counts; a line cut by it is not taken either.
+        text.resize(k_keys_max);
+        size_t last = text.rfind('\n');
+        text.resize(last == std::string::npos ? 0 : last + 1);
+    }
+    return parse_keys(text);
+}
+
+std::string read_line(const std::filesystem::path &path) {
+    std::string text = os::read_shared(path);
+    size_t end = text.find('\n');
+    if (end != std::string::npos)
+        text.resize(end);
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
+}
+
+std::filesystem::path cache_dir() {
+    std::filesystem::path base = os::user_base();
+    return base.empty() ? base : base / "VantorOlvane" / "cache";
+}
+
+// ---- Check ----------------------------------------------------------------------------------------------------------
+
+void take_answer(const std::map<std::string, std::string> &keys) {
+    g_tag.clear();
+    g_version.clear();
+    g_url.clear();
+    auto version = keys.find("version");
+    if (version == keys.end() || !newer(version->second, payload_version()))
+        return;
+    auto value = [&](const char *key) {
+        auto it = keys.find(key);
+        return it == keys.end() ? std::string() : it->second;
+    };
+    g_tag = value("tag");
+    g_version = version->second;
+    g_url = value("url");
+    // The address is handed to the shell: only a web page, never a path or another scheme that would run something.
+    if (g_url.compare(0, 8, "https://") != 0)
+        g_url = k_releases_url;
+    std::fprintf(stderr, "[APP] update: v%s is available (%s)\n", g_version.c_str(), g_url.c_str());
+    std::fflush(stderr);
+}
+
+void start_check(bool manual) {
+    g_check = Check::Done;
+    if (payload().empty()) {
+        g_check_status = "This development copy has no update payload. Open the release page.";
+        return;
+    }
+    if (!manual && olvane_settings_get("launcher", "check_updates", 1) == 0) {
+        g_check_status = "Automatic checks are off";
+        return;
+    }
+    g_check_status = "Checking for updates...";
+    std::filesystem::path dir = cache_dir();
+    std::error_code ec;
+    if (!dir.empty())
+        std::filesystem::create_directories(dir, ec);
+    g_check_file = dir.empty() ? std::filesystem::path("app-update.txt") : dir / "app-update.txt";
+    std::map<std::string, std::string> keys = read_keys(g_check_file);
+    auto checked_it = keys.find("checked");
+    int64_t checked = checked_it == keys.end() ? 0 : seconds_of(checked_it->second);
+    auto current = keys.find("current");
+    if (!manual && current != keys.end() && current->second == payload_version() &&
+        now_seconds() - checked < k_check_seconds) {
+        take_answer(keys);
+        g_last_checked = checked;
+        g_check_status = "Showing last successful check";
+        return;
+    }
+    remove_answer();
+    std::filesystem::path logs = log_dir();
+    std::string error;
+    if (!spawn_engine({"--check-app-update", answer_file().u8string(), "--log", (logs / "update-check.log").u8string()},
+                      &g_check_process, &error)) {
+        std::fprintf(stderr, "[APP] update check: %s\n", error.c_str());
+        std::fflush(stderr);
+        g_check_status = "Could not check for updates. You can still play.";
+        return;
+    }
+    g_check = Check::Running;
+}
+
+void poll_check() {
+    if (g_check != Check::Running)
+        return;
+    int code = os::finished(g_check_process);
+    if (code < 0)
+        return;
+    g_check = Check::Done;
+    if (code != 0) {
+        std::fprintf(stderr, "[APP] update check failed (see update-check.log)\n");
+        std::fflush(stderr);
+        g_check_status = "Could not check for updates. You can still play.";
+        remove_answer();
+        return;
+    }
+    std::map<std::string, std::string> keys = read_keys(answer_file());
+    auto current = keys.find("current");
+    if (current == keys.end() || current->second != payload_version()) {
+        g_check_status = "Could not read the update result. Try checking again.";
+        remove_answer();
+        return;
+    }
+    int64_t now = now_seconds();
+    {
+        // Text mode: the line ends the way this system's text files do.
+        std::ofstream out(answer_file(), std::ios::app);
+        out << "checked=" << now << "\n";
+    }
+    // Moved over the cache through a flushed copy; a failure leaves the answer in the ".new" file.
+    std::ifstream in(answer_file(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    in.close();
+    std::string error;
+    os::replace_file(g_check_file, bytes.str(), ".new", &error);
+    take_answer(keys);
+    g_last_checked = now;
+    g_check_status = g_version.empty() ? "Up to date" : "Update available";
+}
+
+} // namespace app
+
+// ---- Update line ------------------------------------------------------------------------------------------------------
+
+void pc_app_home_notice() {
+    using namespace app;
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const float line_end = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    const bool has_payload = !payload().empty();
+
+    ImGui::BeginDisabled(g_check == Check::Running);
+    if (ImGui::Button("Check for updates"))
+        start_check(true);
+    ImGui::EndDisabled();
+    ui_target("updates.check");
+    if (!has_payload) {
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Releases"))
+            pcui::open_path(k_releases_url);
+    } else if (line_end - (ImGui::GetItemRectMax().x + style.ItemSpacing.x) > 700.0f * style.FontScaleMain) {
+        ImGui::SameLine();
+    }
+    ImGui::TextWrapped("%s", g_check_status.c_str());
+    if (g_last_checked != 0 && g_check != Check::Running) {
+        std::time_t when = static_cast<std::time_t>(g_last_checked);
+        char text[64] = "";
+        if (const std::tm *local = std::localtime(&when))
+            std::strftime(text, sizeof text, "%b %d, %H:%M", local);
+        ImGui::SameLine();
+        ImGui::TextDisabled("(%s)", text);
+    }
+    if (!g_version.empty()) {
+        if (ImGui::Button(("Update to v" + g_version).c_str()))
+            g_stage = Stage::Confirm;
+        ui_target("home.update");
+        ImGui::SameLine();
+        if (ImGui::SmallButton("What's new"))
+            pcui::open_path(g_url);
+    } else if (install().installed && game_behind(install())) {
+        const Install &in = install();
+        const bool build = other_build(in);
+        std::string installed = build_label(in.version, build ? in.source_commit : "");
+        std::string target = build_label(payload_version(), build ? payload_commit() : "");
+        ImGui::TextWrapped("Play starts %s. Finish updating to %s when ready.", installed.c_str(), target.c_str());
+        if (ImGui::SmallButton("Finish game update"))
+            start_update_build();
+        ui_target("home.build-update");
+    }
+    ImGui::Separator();
+}

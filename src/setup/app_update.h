@@ -1,0 +1,97 @@
+// The app's own updates: the check for a newer release (its answer cached for twelve hours), the update line above
+// the launcher pages, and the update screen that stages the new app, swaps it in and restarts. Main thread only.
+//
+//   Check          Check, start_check, poll_check, take_answer, the key file and status line readers
+//   Staging        Stage, the update screen's state, update_screen_draw, update_busy, update_request_cancel
+//   Swap           the five renames and their undo, with the rename and the pause replaceable for tests
+#pragma once
+
+#include "app_os.h"
+#include "pc_ui.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// ---- Check --------------------------------------------------------------------------------------------------------
+
+enum class Check { Idle, Running, Done };
+
+inline constexpr int64_t k_check_seconds = 43200;
+#ifndef OLVANE_RELEASES_URL
+#define OLVANE_RELEASES_URL "https://vantor-olvane.example/releases/"
+#endif
+// The app's release page (build-time), also what "What's new" opens when an answer names no https page.
+inline constexpr const char *k_releases_url = OLVANE_RELEASES_URL;
+
+extern Check g_check;
+extern os::Process g_check_process;
+extern std::filesystem::path g_check_file;
+extern std::string g_check_status;
+extern int64_t g_last_checked;
+extern std::string g_tag;
+extern std::string g_version;
+extern std::string g_url;
+
+// Decides whether to check (a manual check always asks the engine) and starts the check.
+void start_check(bool manual = false);
+// Follows a running check; every frame.
+void poll_check();
+// The key=value pairs of a text (a later key replaces an earlier one; lines without "=" are skipped).
+std::map<std::string, std::string> parse_keys(const std::string &text);
+// The key=value pairs of a file (a later key replaces an earlier one); empty when it cannot be read.
+std::map<std::string, std::string> read_keys(const std::filesystem::path &path);
+// The first line of a file another process may replace at any moment, without its line end.
+std::string read_line(const std::filesystem::path &path);
+// Sets the newer app from an answer, or clears it when the answer names none newer than the payload.
+void take_answer(const std::map<std::string, std::string> &keys);
+// The per-user cache folder; empty when the per-user folder is unknown.
+std::filesystem::path cache_dir();
+
+// ---- Staging ------------------------------------------------------------------------------------------------------
+
+enum class Stage { None, Confirm, Downloading, Failed, NotBundle };
+
+extern Stage g_stage;
+extern os::Process g_stage_process;
+extern std::filesystem::path g_staged;  // <home>/.update
+extern std::filesystem::path g_scratch; // the staging run's scratch folder
+extern std::filesystem::path g_status;
+extern std::filesystem::path g_cancel;
+extern std::filesystem::path g_log;
+extern std::string g_line;              // the last non-empty status line
+extern std::string g_error;             // the text of "UPDATE STOPPED"
+extern uint64_t g_started_ms;
+extern bool g_cancelling;
+extern bool g_leave;                    // the swap succeeded: close the window and start the new program
+
+// "UPDATE APP AND GAME": stages the new app through the engine.
+void start_download();
+// Follows the staging run; swaps the new app in when it succeeded.
+void poll_download();
+
+bool update_screen_draw(float width, float height, UiResult *result);
+bool update_busy();
+void update_request_cancel();
+
+// ---- Swap ---------------------------------------------------------------------------------------------------------
+
+// How the swap renames and waits between tries; tests replace both.
+struct SwapOps {
+    bool (*rename)(const std::filesystem::path &from, const std::filesystem::path &to, std::string *error);
+    void (*pause)(unsigned ms);
+};
+SwapOps default_swap_ops();
+
+// Puts `home`/.update's program, payload and digest in place of `program` and `home`/payload. On failure every
+// rename made is undone and `*error` holds the system's text.
+bool swap_in(const std::filesystem::path &home, const std::filesystem::path &program, const SwapOps &ops,
+             std::string *error);
+// The relaunch list after a swap: the program, the forwarded arguments without "--updated", then "--updated".
+std::vector<std::string> updated_relaunch(const std::filesystem::path &program, const std::vector<std::string> &args);
+
+} // namespace app

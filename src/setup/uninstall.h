@@ -1,0 +1,42 @@
+// Uninstall: the page, its worker thread and what the page and the precedence read of it.
+#pragma once
+
+#include "pc_ui.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace app {
+
+// The one uninstall of this process. `state` only moves forward: 0 not started, 1 working, 2 done, 3 stopped.
+// `step`, `error` and `notes` are guarded by `lock`; the two copied flags are written before the final store to
+// `state` and read only after it says 2 or 3.
+struct Removal {
+    bool data = false;
+    std::atomic<int> state{0};
+    std::mutex lock;
+    std::string step;
+    std::string error;
+    std::string notes;
+    bool saves_copied = false;
+    bool settings_copied = false;
+    std::filesystem::path backup;
+};
+
+extern Removal g_removal;
+
+// "UNINSTALL" (Screen::Uninstall).
+void uninstall_page(float width, float height, UiResult *result);
+// Where saves and settings are copied: Documents (else the per-user base) / "Vantor Olvane saves <local time>".
+std::filesystem::path backup_folder();
+// May the data folder be deleted along with the game? False with the player's reason.
+bool removable_data(const std::filesystem::path &data, const std::filesystem::path &root, std::string *why);
+
+// "UNINSTALL": lets the play lock go and starts the worker, unless the data folder may not go.
+void start_removal();
+// On Close after a finished uninstall: hands the app's own files to the removal script.
+void removal_cleanup();
+
+} // namespace app

@@ -1,0 +1,167 @@
+// Disk optimisation: how the engine's answer and the completion marker are read, and the screen driven through an
+// inspection, an applying run, a cancel and the way back, with the stand-in as the engine.
+#include "update_engine_fixture.h"
+
+#include "app_screens.h"
+#include "disk_optimization.h"
+
+namespace fs = std::filesystem;
+using maint_test::eventually;
+using maint_test::FakeEngine;
+using maint_test::Frames;
+
+namespace {
+
+// ---- Answers --------------------------------------------------------------------------------------------------------
+
+TEST(DiskOptAnswer, ReadyNeedsKindAndStatusAndSupportIsTheTextTrue) {
+    const struct {
+        const char *json;
+        bool ready, supported;
+        const char *message;
+    } cases[] = {
+        {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":true,"message":"12 MiB free"})", true, true,
+         "12 MiB free"},
+        {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":false})", true, false, ""},
+        {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":"true"})", true, true, ""},
+        {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":1})", true, false, ""},
+        {R"({"kind":"disk-optimization-v2","status":"ready","apply_supported":true})", false, true, ""},
+        {R"({"kind":"disk-optimization-v1","status":"complete"})", false, false, ""},
+        {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":tr)", true, false, ""},
+        {"", false, false, ""},
+    };
+    for (const auto &c : cases) {
+        app::OptimizationAnswer answer = app::optimization_answer(c.json);
+        EXPECT_EQ(answer.ready, c.ready) << c.json;
+        EXPECT_EQ(answer.apply_supported, c.supported) << c.json;
+        EXPECT_EQ(answer.message, c.message) << c.json;
+    }
+}
+
+TEST(DiskOptAnswer, CompletedOnlyWithTheCompleteMarker) {
+    olvane_test::TempDir dir;
+    app::install() = app::Install();
+    app::install().data = dir.path;
+    EXPECT_FALSE(app::disk_optimization_completed());
+    olvane_test::write_file(dir / "disk-optimization.json", R"({"kind":"disk-optimization-v1","status":"started"})");
+    EXPECT_FALSE(app::disk_optimization_completed());
+    olvane_test::write_file(dir / "disk-optimization.json",
+                            R"({"kind":"disk-optimization-v1","status":"complete","saved":123})");
+    EXPECT_TRUE(app::disk_optimization_completed());
+    app::install() = app::Install();
+}
+
+// ---- Screen ---------------------------------------------------------------------------------------------------------
+
+struct DiskOpt : ::testing::Test {
+    FakeEngine engine;
+    fs::path root = engine.dir / "root";
+    Frames ui;
+
+    void SetUp() override {
+        fs::create_directories(root);
+        app::install() = app::Install();
+        app::install().root = root;
+        app::install().data = engine.dir / "data";
+        app::install().installed = true;
+        ui.draw = [](UiResult *result) {
+            if (!app::optimization_screen_draw(1100, 720, result)) {
+                ImGui::Begin("closed");
+                ImGui::End();
+            }
+        };
+    }
+    void TearDown() override {
+        if (shown_back())
+            ui.click("optimization.back");
+        app::install() = app::Install();
+    }
+    bool shown_back() { return ui.shown("optimization.back"); }
+    // Follows the run on the screen until its actions are back.
+    bool settled() {
+        return eventually([&] {
+            ui.frame();
+            return !app::optimization_busy();
+        });
+    }
+    std::string answer(const char *status, const char *supported, const char *message) {
+        return std::string("write {opt:--optimization-result} {\"kind\":\"disk-optimization-v1\",\"status\":\"") +
+               status + "\",\"apply_supported\":" + supported + ",\"message\":\"" + message + "\"}\n";
+    }
+};
+
+TEST_F(DiskOpt, AnInspectionThatFindsRoomOffersOptimizeNowAndThenApplies) {
+    engine.plan("log run {opt:--install-dir} {opt:--apply-compaction}\n"
+                "on --apply-compaction\nlog applied\n" +
+                answer("complete", "true", "Saved 12 MiB.") +
+                "exit 0\non *\n" +
+                answer("ready", "true", "12 MiB can be reclaimed."));
+    app::screen_open_optimization();
+    EXPECT_TRUE(app::optimization_busy());
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(ui.shown("optimization.apply"));
+    ASSERT_TRUE(ui.click("optimization.apply"));
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(ui.shown("optimization.apply"));
+    std::string calls = engine.called();
+    EXPECT_EQ(calls.find("run " + root.u8string()), 0u) << calls;
+    EXPECT_NE(calls.find("applied"), std::string::npos) << calls;
+    ASSERT_TRUE(ui.click("optimization.back"));
+    EXPECT_FALSE(ui.shown("optimization.back"));
+    // The scratch folders went with their runs.
+    for (const auto &entry : fs::directory_iterator(engine.logs))
+        EXPECT_NE(entry.path().filename().u8string().rfind(".disk-optimization-", 0), 0u) << entry.path();
+}
+
+TEST_F(DiskOpt, NoOptimizeNowWhenItCannotBeAppliedOrTheEngineFailed) {
+    const std::string plans[] = {
+        answer("ready", "false", "Not on this file system."),
+        answer("ready", "1", "x"),
+        answer("ready", "true", "x") + "exit 3\n",
+        "exit 0\n",
+    };
+    for (const std::string &plan : plans) {
+        engine.plan(plan);
+        app::screen_open_optimization();
+        ASSERT_TRUE(settled()) << plan;
+        EXPECT_FALSE(ui.shown("optimization.apply")) << plan;
+        EXPECT_TRUE(ui.click("optimization.back")) << plan;
+    }
+}
+
+TEST_F(DiskOpt, TwoCancelsWriteTheCancelFileOnce) {
+    engine.plan("log started\nwait-file {opt:--cancel-file} 20000\nlog cancel seen\nremove {opt:--cancel-file}\n"
+                "sleep 300\nexit-if-file {opt:--cancel-file} 7\n" +
+                answer("cancelled", "true", "Stopped before anything changed.") + "exit 6\n");
+    app::screen_open_optimization();
+    ASSERT_TRUE(eventually([&] {
+        ui.frame();
+        return engine.called().find("started") != std::string::npos;
+    }));
+    ASSERT_TRUE(ui.click("optimization.cancel"));
+    ASSERT_TRUE(eventually([&] { return engine.called().find("cancel seen") != std::string::npos; }));
+    app::optimization_request_cancel(); // the engine has taken the first one away by now
+    ASSERT_TRUE(settled());
+    EXPECT_NE(engine.called().find("cancel seen"), std::string::npos);
+    EXPECT_FALSE(ui.shown("optimization.apply"));
+    EXPECT_TRUE(ui.shown("optimization.back"));
+}
+
+TEST_F(DiskOpt, TheScreenDoesNotOpenWithoutAPlayableInstall) {
+    app::install().installed = false;
+    app::screen_open_optimization();
+    EXPECT_FALSE(app::optimization_busy());
+    EXPECT_FALSE(ui.shown("optimization.back"));
+    EXPECT_EQ(engine.called(), "");
+}
+
+TEST_F(DiskOpt, AnEngineThatCannotStartShowsWhyAndTheScreenCloses) {
+    fs::remove_all(engine.payload / "python");
+    app::screen_open_optimization();
+    EXPECT_FALSE(app::optimization_busy());
+    ASSERT_TRUE(ui.shown("optimization.back"));
+    ASSERT_TRUE(ui.click("optimization.back"));
+    EXPECT_FALSE(ui.shown("optimization.back"));
+}
+
+} // namespace

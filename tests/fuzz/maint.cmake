@@ -1,0 +1,3 @@
+# Maintenance's readers of the setup engine's files: the update check's answer and the disk optimisation's result.
+olvane_fuzz(update_keys SOURCES ${CMAKE_CURRENT_LIST_DIR}/update_keys.cpp LIBS olvane_app)
+olvane_fuzz(disk_opt_answer SOURCES ${CMAKE_CURRENT_LIST_DIR}/disk_opt_answer.cpp LIBS olvane_app)

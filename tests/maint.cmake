@@ -1,0 +1,8 @@
+# Maintenance: the app's update check, its staging and swap, uninstall and disk optimisation, each against the
+# stand-in as the setup engine, with their pages drawn in a UI context without a window.
+olvane_test(update_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/update_check_test.cpp LIBS olvane_app)
+olvane_test(update_swap_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/update_swap_test.cpp LIBS olvane_app)
+olvane_test(uninstall_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/uninstall_test.cpp LIBS olvane_app)
+olvane_test(disk_opt_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/disk_opt_test.cpp LIBS olvane_app)
+olvane_test(update_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/update_run_test.cpp LIBS olvane_app olvane_os TIMEOUT 300)
+olvane_test(uninstall_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/uninstall_run_test.cpp LIBS olvane_app olvane_os TIMEOUT 300)

@@ -1,0 +1,217 @@
+// Uninstall: which data folders may go with the game, the worker's steps against the stand-in engine (the engine's
+// arguments, the backup it reports, what is removed and what stays), and the page's choice and end.
+#include "update_engine_fixture.h"
+
+#include "app_screens.h"
+#include "uninstall.h"
+
+namespace fs = std::filesystem;
+using maint_test::eventually;
+using maint_test::FakeEngine;
+using maint_test::Frames;
+
+namespace {
+
+const char *const k_not_own = "The data folder is not one setup made on its own, so it is left as it is.";
+const char *const k_not_setup =
+    "The data folder has no extraction-state.json, so it was not made by setup and is left as it is.";
+
+struct Uninstall : ::testing::Test {
+    FakeEngine engine;
+    fs::path root = engine.dir / "games" / "root";
+    fs::path data = engine.dir / "games" / "data";
+    fs::path backup = engine.dir / "backup";
+    fs::path mine = engine.user / "VantorOlvane";
+
+    void SetUp() override {
+        fs::create_directories(root);
+        fs::create_directories(data / "save");
+        olvane_test::write_file(data / "extraction-state.json", "{}");
+        olvane_test::write_file(root / "app-location.txt", "x");
+        olvane_test::write_file(root / "setup-owner.json", "{}");
+        for (const char *name : {"location.json", "steam-answer.json", "cache/app-update.txt"})
+            olvane_test::write_file(mine / name, "x");
+        app::Install &in = app::install();
+        in = app::Install();
+        in.root = root;
+        in.data = data;
+        in.installed = true;
+        app::g_removal.state.store(0);
+        app::g_removal.data = false;
+        app::g_removal.step.clear();
+        app::g_removal.error.clear();
+        app::g_removal.notes.clear();
+        app::g_removal.saves_copied = app::g_removal.settings_copied = false;
+        app::g_removal.backup = backup;
+        app::g_form_error.clear();
+    }
+    void TearDown() override {
+        app::install() = app::Install();
+        app::g_removal.state.store(0);
+    }
+    // Starts the uninstall and waits for its end.
+    int run(bool with_data) {
+        app::g_removal.data = with_data;
+        app::start_removal();
+        EXPECT_TRUE(eventually([] { return app::g_removal.state.load() >= 2; }));
+        return app::g_removal.state.load();
+    }
+    std::string error() {
+        std::lock_guard<std::mutex> hold(app::g_removal.lock);
+        return app::g_removal.error;
+    }
+};
+
+// ---- Choices --------------------------------------------------------------------------------------------------------
+
+TEST_F(Uninstall, OnlyADataFolderThatSetupMadeOnItsOwnMayGo) {
+    fs::create_directories(engine.user / "inner");
+    olvane_test::write_file(engine.user / "extraction-state.json", "{}");
+    olvane_test::write_file(engine.dir.path / "extraction-state.json", "{}");
+    olvane_test::write_file(root / "extraction-state.json", "{}");
+    fs::create_directories(engine.dir / "plain");
+    const struct {
+        fs::path data;
+        const char *why;
+    } cases[] = {
+        {data, ""},
+        {root, k_not_own},                      // the install itself
+        {engine.dir / "games", k_not_own},      // holds the install
+        {root.root_path(), k_not_own},          // a drive
+        {engine.user, k_not_own},               // the per-user folder
+        {engine.dir.path, k_not_own},           // its parent
+        {fs::path(), k_not_own},
+        {engine.dir / "plain", k_not_setup},
+        {engine.dir / "missing", k_not_setup},
+    };
+    for (const auto &c : cases) {
+        std::string why = "unset";
+        EXPECT_EQ(app::removable_data(c.data, root, &why), std::string(c.why).empty()) << c.data;
+        EXPECT_EQ(why, c.why) << c.data;
+    }
+}
+
+TEST_F(Uninstall, TheBackupFolderIsNamedAfterTheTime) {
+    std::string name = app::backup_folder().filename().u8string();
+    EXPECT_EQ(name.rfind("Vantor Olvane saves ", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("Vantor Olvane saves 2026-01-31 10.11.12").size()) << name;
+}
+
+// ---- Worker ---------------------------------------------------------------------------------------------------------
+
+TEST_F(Uninstall, WithoutTheDataFolderTheGameAndTheRecordsGo) {
+    engine.plan("on --uninstall\nlog uninstall {opt:--install-dir} backup={opt:--backup-dir}\n"
+                "write {opt:--log} removed\\n\nexit 0\n");
+    ASSERT_EQ(run(false), 2) << error();
+    EXPECT_EQ(engine.called(), "uninstall " + root.u8string() + " backup=\n");
+    EXPECT_FALSE(fs::exists(root));
+    EXPECT_TRUE(fs::exists(data / "save"));
+    EXPECT_FALSE(app::g_removal.saves_copied || app::g_removal.settings_copied);
+    EXPECT_FALSE(fs::exists(mine / "location.json"));
+    EXPECT_FALSE(fs::exists(mine / "steam-answer.json"));
+    EXPECT_FALSE(fs::exists(mine / "cache"));
+    bool logged = false;
+    for (const auto &entry : fs::directory_iterator(engine.logs))
+        logged |= entry.path().filename().u8string().rfind("uninstall-", 0) == 0;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(Uninstall, AVerifiedBackupIsReportedAndTheDataFolderGoes) {
+    engine.plan("on --uninstall\nmkdir {opt:--backup-dir}/save\nwrite {opt:--backup-dir}/settings.ini x\n"
+                "write {opt:--backup-dir}/backup.json {}\nexit 0\n");
+    ASSERT_EQ(run(true), 2) << error();
+    EXPECT_TRUE(app::g_removal.saves_copied);
+    EXPECT_TRUE(app::g_removal.settings_copied);
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_TRUE(app::g_removal.notes.empty());
+}
+
+TEST_F(Uninstall, ABackupWithoutItsRecordIsNeverReported) {
+    engine.plan("on --uninstall\nmkdir {opt:--backup-dir}/fighter-state\nwrite {opt:--backup-dir}/settings.ini x\n"
+                "exit 0\n");
+    ASSERT_EQ(run(true), 2) << error();
+    EXPECT_FALSE(app::g_removal.saves_copied || app::g_removal.settings_copied);
+}
+
+TEST_F(Uninstall, AFailedEngineUninstallStopsWithItsLogFolder) {
+    engine.plan("on --uninstall\nexit 2\n");
+    ASSERT_EQ(run(true), 3);
+    EXPECT_EQ(error(), "Setup's uninstall stopped (exit 2); its log is in " + engine.logs.u8string() + ".");
+    EXPECT_TRUE(fs::exists(data / "save"));
+    EXPECT_TRUE(fs::exists(root / "app-location.txt"));
+    EXPECT_TRUE(fs::exists(mine / "location.json"));
+}
+
+TEST_F(Uninstall, SteamThatCannotBeCleanedStopsBeforeAnythingElse) {
+    olvane_test::write_file(mine / "steam.json", "{}");
+    engine.plan("on --steam\nlog steam {opt:--steam}\nwrite {opt:--steam-result} {\"message\": \"Steam is busy\"}\n"
+                "exit 2\non --uninstall\nlog uninstall\n");
+    ASSERT_EQ(run(true), 3);
+    EXPECT_EQ(error(), "The Steam shortcut could not be removed: Steam is busy. Nothing else was changed.");
+    EXPECT_EQ(engine.called(), "steam remove\n");
+    EXPECT_TRUE(fs::exists(data / "save"));
+    EXPECT_TRUE(fs::exists(root / "app-location.txt"));
+    EXPECT_TRUE(fs::exists(mine / "steam.json"));
+}
+
+TEST_F(Uninstall, SteamIsCleanedFirstAndItsRecordGoesAtTheEnd) {
+    olvane_test::write_file(mine / "steam.json", "{}");
+    engine.plan("on --steam\nlog steam {opt:--steam}\nexit 0\non --uninstall\nlog uninstall\n");
+    ASSERT_EQ(run(false), 2) << error();
+    EXPECT_EQ(engine.called(), "steam remove\nuninstall\n");
+    EXPECT_FALSE(fs::exists(mine / "steam.json"));
+}
+
+TEST_F(Uninstall, AnEngineThatCannotStartStops) {
+    fs::remove_all(engine.payload / "python");
+    ASSERT_EQ(run(false), 3);
+    EXPECT_EQ(error(), "This copy of the app has no setup files. Start it with --payload <setup payload folder>.");
+    EXPECT_TRUE(fs::exists(root / "app-location.txt"));
+}
+
+// ---- Page -----------------------------------------------------------------------------------------------------------
+
+TEST_F(Uninstall, ARefusedDataFolderStartsNothing) {
+    fs::remove(data / "extraction-state.json");
+    Frames ui;
+    ui.draw = [](UiResult *result) { app::uninstall_page(1100, 720, result); };
+    ASSERT_TRUE(ui.click("uninstall.data"));
+    EXPECT_TRUE(app::g_removal.data);
+    ASSERT_TRUE(ui.click("uninstall.start"));
+    EXPECT_EQ(app::g_form_error, k_not_setup);
+    EXPECT_EQ(app::g_removal.state.load(), 0);
+    EXPECT_EQ(engine.called(), "");
+    app::g_screen = app::Screen::Uninstall;
+    ASSERT_TRUE(ui.click("uninstall.cancel"));
+    EXPECT_EQ(app::g_screen, app::Screen::None);
+    EXPECT_TRUE(app::g_form_error.empty());
+}
+
+TEST_F(Uninstall, TheEndPageOffersTheBackupAndCloses) {
+    engine.plan("on --uninstall\nmkdir {opt:--backup-dir}/save\nwrite {opt:--backup-dir}/backup.json {}\nexit 0\n");
+    Frames ui;
+    ui.draw = [](UiResult *result) { app::uninstall_page(1100, 720, result); };
+    ASSERT_TRUE(ui.click("uninstall.data"));
+    ASSERT_TRUE(ui.click("uninstall.start"));
+    ASSERT_TRUE(eventually([] { return app::g_removal.state.load() >= 2; }));
+    EXPECT_EQ(app::g_removal.state.load(), 2) << error();
+    EXPECT_TRUE(ui.shown("uninstall.saves"));
+    EXPECT_FALSE(ui.shown("uninstall.start"));
+    // This test program is no installed app: Close leaves it where it is.
+    ASSERT_TRUE(ui.click("uninstall.close"));
+    EXPECT_TRUE(ui.last.leave);
+    EXPECT_TRUE(fs::exists(olvane_test::bin_dir()));
+}
+
+TEST_F(Uninstall, NothingIsBackedUpWithoutTheBox) {
+    engine.plan("on --uninstall\nexit 0\n");
+    Frames ui;
+    ui.draw = [](UiResult *result) { app::uninstall_page(1100, 720, result); };
+    ASSERT_TRUE(ui.click("uninstall.start"));
+    ASSERT_TRUE(eventually([] { return app::g_removal.state.load() >= 2; }));
+    EXPECT_FALSE(ui.shown("uninstall.saves"));
+    EXPECT_TRUE(ui.shown("uninstall.close"));
+    EXPECT_TRUE(fs::exists(data));
+}
+
+} // namespace

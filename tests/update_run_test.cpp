@@ -1,0 +1,145 @@
+// The update check and the update screen in the real program: a launcher run with a payload whose engine (the
+// stand-in) answers that a newer app exists, driven by a script through the update line and the update pages, and a
+// second start that takes the cached answer without asking the engine.
+#include <gtest/gtest.h>
+
+#include "app_process.h"
+
+#include <chrono>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t count_of(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+struct UpdateRun : ::testing::Test {
+    olvane_test::TempDir dir;
+    fs::path payload = dir / "payload";
+    fs::path root = dir / "root";
+    fs::path logs = dir / "logs";
+    fs::path calls = dir / "calls.log";
+
+    void SetUp() override {
+        const char *display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+        fs::path runtime = app_test::windows_build() ? payload / "python" / "python.exe"
+                                                     : payload / "python" / "bin" / "python3";
+        fs::create_directories(runtime.parent_path());
+        fs::copy_file(olvane_test::standin_path(), runtime);
+        olvane_test::write_file(payload / "engine" / "engine.py", "# the stand-in runs the plan\n");
+        olvane_test::write_file(payload / "manifest.json", "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
+        app_test::write_receipt(root, dir / "game", dir / "data", "1.3.0");
+        olvane_test::write_file(dir / "plan.txt",
+                                "on --check-app-update\nlog check\n"
+                                "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n"
+                                "url=https://example.test/v1.4.0\\n\n"
+                                "on --stage-app\nlog stage\n");
+    }
+    int run(const std::string &script) {
+        app_test::prepare_env(dir / "user", {{"SDL_VIDEO_DRIVER", ""},
+                                             {"OLVANE_LAUNCHER_SCRIPT", script},
+                                             {"VANTOR_INSTALL_DIR", root.u8string()},
+                                             {"VANTOR_LOG_DIR", logs.u8string()},
+                                             {"OLVANE_STANDIN_PLAN", (dir / "plan.txt").u8string()},
+                                             {"OLVANE_STANDIN_LOG", calls.u8string()},
+                                             {"ASAN_OPTIONS", "detect_leaks=0"}});
+        app::os::Process process;
+        std::string error;
+        if (!app::os::start({olvane_test::app_path().u8string(), "--payload", payload.u8string(), "--launcher"}, nullptr,
+                            &process, &error)) {
+            ADD_FAILURE() << error;
+            return -1;
+        }
+        return app::os::wait(process);
+    }
+};
+
+TEST_F(UpdateRun, TheUpdateLineLeadsToTheUpdatePagesAndBack) {
+    // This program is no installed app: "UPDATE APP AND GAME" explains that it cannot replace itself.
+    EXPECT_EQ(run("500:uiwait:home.update;1500:ui:update.download;2500:ui:update.back;3500:ui:updates.check;"
+                  "5500:quit"),
+              0);
+    std::string log = app_test::session_err(logs);
+    EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
+    EXPECT_EQ(count_of(log, "[APP] update: v1.4.0 is available (https://example.test/v1.4.0)"), 2u) << log;
+    EXPECT_EQ(app_test::lf_lines(olvane_test::read_file(calls)), "check\ncheck\n");
+    std::string cache = olvane_test::read_file(dir / "user" / "VantorOlvane" / "cache" / "app-update.txt");
+    EXPECT_NE(cache.find("version=1.4.0"), std::string::npos) << cache;
+    EXPECT_NE(cache.find("checked="), std::string::npos) << cache;
+
+    // A second start within twelve hours shows the cached answer; the engine is not asked again.
+    EXPECT_EQ(run("300:uiwait:home.update;1500:quit"), 0);
+    log = app_test::session_err(logs);
+    EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
+    EXPECT_EQ(app_test::lf_lines(olvane_test::read_file(calls)), "check\ncheck\n");
+}
+
+// A copy of the program installed in a home folder of its own, so that it can replace itself; the stand-in plays the
+// engine that stages a new app, and the new "app" it stages is the stand-in too, which records how it was started.
+TEST_F(UpdateRun, AStagedAppIsSwappedInAndStartedWithUpdated) {
+    const fs::path home = dir / "home";
+    const std::string exe = OLVANE_EXE_SUFFIX;
+    const fs::path program = home / ("VantorOlvane" + exe);
+    fs::create_directories(home);
+    fs::copy_file(olvane_test::app_path(), program);
+    fs::rename(payload, home / "payload");
+    payload = home / "payload";
+    olvane_test::write_file(home / "payload.sha256", "old digest");
+    // What an earlier update left: removed at this start.
+    olvane_test::write_file(home / "payload.old" / "x", "x");
+    olvane_test::write_file(home / ("VantorOlvane" + exe + ".old"), "x");
+    const std::string runtime = app_test::windows_build() ? "python/python.exe" : "python/bin/python3";
+    olvane_test::write_file(dir / "plan.txt",
+                            "on --check-app-update\n"
+                            "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n\n"
+                            "on --stage-app\nlog stage {opt:--stage-app}\n"
+                            "write {opt:--status-file} Checking the release\n"
+                            "mkdir {opt:--stage-dir}/payload/python/bin\n"
+                            "copy {arg:0} {opt:--stage-dir}/VantorOlvane.exe\n"
+                            "copy {arg:0} {opt:--stage-dir}/payload/" + runtime + "\n"
+                            "write {opt:--stage-dir}/payload/engine/engine.py new engine\n"
+                            "write {opt:--stage-dir}/payload.sha256 new digest\n"
+                            "on --updated\nlog relaunched {arg:1} {arg:2} {arg:3} {arg:4}\n");
+    app_test::prepare_env(dir / "user", {{"SDL_VIDEO_DRIVER", ""},
+                                         {"OLVANE_LAUNCHER_SCRIPT", "500:uiwait:home.update;1500:ui:update.download;"
+                                                                    "12000:quit"},
+                                         {"VANTOR_INSTALL_DIR", root.u8string()},
+                                         {"VANTOR_LOG_DIR", logs.u8string()},
+                                         {"OLVANE_STANDIN_PLAN", (dir / "plan.txt").u8string()},
+                                         {"OLVANE_STANDIN_LOG", calls.u8string()},
+                                         {"ASAN_OPTIONS", "detect_leaks=0"}});
+    app::os::Process process;
+    std::string error;
+    ASSERT_TRUE(app::os::start({program.u8string(), "--payload", payload.u8string(), "--launcher"}, nullptr, &process,
+                               &error))
+        << error;
+    EXPECT_EQ(app::os::wait(process), 0);
+    for (int waited = 0; waited < 10000 && olvane_test::read_file(calls).find("relaunched") == std::string::npos;
+         waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    std::string log = app_test::session_err(logs);
+    EXPECT_EQ(count_of(log, "[APP] update: removed the previous app"), 1u) << log;
+    EXPECT_EQ(count_of(log, "[APP] update: download ended, exit 0 (Checking the release)"), 1u) << log;
+    EXPECT_EQ(count_of(log, "[APP] update: v1.4.0 is in place at "), 1u) << log;
+    EXPECT_EQ(app_test::lf_lines(olvane_test::read_file(calls)),
+              "stage v1.4.0\nrelaunched --payload " + payload.u8string() + " --launcher --updated\n");
+    EXPECT_EQ(olvane_test::read_file(program), olvane_test::read_file(olvane_test::standin_path()));
+    EXPECT_EQ(olvane_test::read_file(home / ("VantorOlvane" + exe + ".old")),
+              olvane_test::read_file(olvane_test::app_path()));
+    EXPECT_EQ(olvane_test::read_file(home / "payload" / "engine" / "engine.py"), "new engine");
+    EXPECT_TRUE(fs::exists(home / "payload.old" / "engine" / "engine.py"));
+    EXPECT_EQ(olvane_test::read_file(home / "payload.sha256"), "new digest");
+    EXPECT_FALSE(fs::exists(home / "payload.sha256.new"));
+    EXPECT_FALSE(fs::exists(home / ".update"));
+}
+
+} // namespace
