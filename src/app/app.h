@@ -62,6 +62,8 @@ bool just_updated();
 
 // The payload folder this app runs the setup engine from; empty when it has none.
 std::filesystem::path payload();
+// The language runtime inside a payload folder (python\python.exe, else POSIX's python/bin/python3), or an empty path.
+std::filesystem::path python_in(const std::filesystem::path &payload);
 std::string payload_version();
 std::string payload_commit();
 // The "version" of <root>/installed.json; "" when there is no installation there.

@@ -132,9 +132,9 @@ bool start_job(const std::string &request, const std::string &id) {
     if (!regular_file(script))
         return refuse("This installation has no mod helper; local mods still work.");
 
-    fs::path bundled = source.parent_path() / "python/python.exe";
+    fs::path bundled = app::python_in(source.parent_path());
     std::string interpreter;
-    if (regular_file(bundled))
+    if (!bundled.empty())
         interpreter = path_utf8(bundled);
     else if (!env("VANTOR_MOD_PYTHON").empty())
         interpreter = env("VANTOR_MOD_PYTHON");

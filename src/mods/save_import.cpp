@@ -116,9 +116,9 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
     if (!regular_file(importer))
         return fail("The save importer is missing. Repair this installation and try again.");
 
-    fs::path bundled = folder.parent_path() / "python/python.exe";
+    fs::path bundled = app::python_in(folder.parent_path());
     std::string interpreter;
-    if (regular_file(bundled))
+    if (!bundled.empty())
         interpreter = path_utf8(bundled);
     else if (!env("VANTOR_SAVE_PYTHON").empty())
         interpreter = env("VANTOR_SAVE_PYTHON");

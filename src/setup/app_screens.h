@@ -79,8 +79,6 @@ void set_field(char (&field)[k_field_size], const std::string &text);
 
 // ---- Setup runs ---------------------------------------------------------------------------------------------------
 
-// The payload's language runtime, or an empty path.
-std::filesystem::path python_in(const std::filesystem::path &payload);
 // Starts the setup engine with `engine_args` after its fixed head. False with the player's message.
 bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *process, std::string *error);
 // Starts a setup run ("install", "repair", "rebuild", "update") or hands it to a new copy of the app. False with the

@@ -85,23 +85,6 @@ void note_stage(const std::string &line) {
 
 // ---- The engine ---------------------------------------------------------------------------------------------------
 
-std::filesystem::path python_in(const std::filesystem::path &payload) {
-    std::error_code ec;
-    const std::filesystem::path windows = payload / "python" / "python.exe";
-    if (std::filesystem::is_regular_file(windows, ec))
-        return windows;
-    const std::filesystem::path bin = payload / "python" / "bin";
-    if (std::filesystem::is_regular_file(bin / "python3", ec))
-        return bin / "python3";
-    std::filesystem::directory_iterator it(bin, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().u8string();
-        if (name.rfind("python3.", 0) == 0 && name.find('-') == std::string::npos)
-            return it->path();
-    }
-    return {};
-}
-
 bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *process, std::string *error) {
     const std::filesystem::path folder = payload();
     const std::filesystem::path runtime = folder.empty() ? std::filesystem::path() : python_in(folder);
