@@ -67,34 +67,67 @@ struct Frames {
     }
     bool shown(const char *target) {
         float x, y;
-        ui_lock();
-        bool found = ui_test_target(target, &x, &y);
-        ui_unlock();
-        return found;
+        return where(target, &x, &y);
     }
     void with_io(const std::function<void(ImGuiIO &)> &feed) {
         ui_lock();
         feed(ImGui::GetIO());
         ui_unlock();
     }
-    // Clicks the control; true when it was there to click.
-    bool click(const char *target) {
-        float x = 0, y = 0;
-        frame();
+    // Where the control was drawn in the last frame; false when it was not there to see.
+    bool where(const char *target, float *x, float *y) {
         ui_lock();
-        bool found = ui_test_target(target, &x, &y);
+        bool found = ui_test_target(target, x, y);
         ui_unlock();
-        if (!found)
-            return false;
+        return found;
+    }
+    bool still_at(const char *target, float x, float y) {
+        float now_x = 0, now_y = 0;
+        return where(target, &now_x, &now_y) && now_x == x && now_y == y;
+    }
+    void mouse_to(float x, float y) {
         with_io([&](ImGuiIO &io) { io.AddMousePosEvent(x, y); });
         frame();
-        with_io([](ImGuiIO &io) { io.AddMouseButtonEvent(0, true); });
+    }
+    void button(bool down) {
+        with_io([down](ImGuiIO &io) { io.AddMouseButtonEvent(0, down); });
         frame();
-        with_io([](ImGuiIO &io) { io.AddMouseButtonEvent(0, false); });
-        frame();
-        with_io([](ImGuiIO &io) { io.AddMousePosEvent(-1, -1); });
-        frames(2);
-        return true;
+    }
+    // Clicks the control; true when it was there to click. The page may move while the pointer gets there (an
+    // answer from another thread changes a line above it): the button goes down only where the control was drawn
+    // in that very frame, and a press that the page moved away from is let go off the control and tried again. A
+    // control that moves while the button is down fails the click.
+    bool click(const char *target) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            float x = 0, y = 0;
+            frame();
+            if (!where(target, &x, &y))
+                return false;
+            mouse_to(x, y);
+            if (!still_at(target, x, y))
+                continue;
+            button(true);
+            const bool held = still_at(target, x, y);
+            bool moved = false;
+            if (held) {
+                button(false);
+                moved = !still_at(target, x, y);
+                mouse_to(-1, -1);
+            } else {
+                mouse_to(-1, -1);
+                button(false);
+            }
+            frames(2);
+            if (moved) {
+                // Whether it counted depends on how far it went: the case must let the page settle first.
+                ADD_FAILURE() << target << " moved while the button was down";
+                return false;
+            }
+            if (held)
+                return true;
+        }
+        ADD_FAILURE() << target << " kept moving under the pointer";
+        return false;
     }
     void press(ImGuiKey key) {
         with_io([key](ImGuiIO &io) { io.AddKeyEvent(key, true); });

@@ -45,6 +45,16 @@ struct Wizard : ::testing::Test {
         app::g_form_error.clear();
     }
     void TearDown() override {
+        // Nothing of this case may reach the next one: a review still running answers here, and the wizard, the
+        // Build Tools state and the setup files go back to how a case finds them.
+        if (app::space_review_pending()) {
+            app::g_setup_step = 2;
+            ui.until([] { return !app::space_review_pending(); });
+        }
+        app::g_setup_step = 0;
+        app::g_tools_missing = false;
+        app::g_install_tools = true;
+        app::set_payload(fs::path());
         ui.close();
         app::unlock_install();
         app::install() = app::Install{};
@@ -74,7 +84,9 @@ TEST_F(Wizard, BuildToolsMissingShowsTheTickedBox) {
     EXPECT_TRUE(app::g_install_tools);
     EXPECT_EQ(olvane_test::read_file(log), "-B --payload --check-toolchain\n");
 
+    // The review's answer adds lines over the box: let it come before clicking.
     app::g_setup_step = 2;
+    ASSERT_TRUE(ui.until([] { return !app::space_review_pending(); }));
     ui.frames(2);
     EXPECT_TRUE(ui.shown("setup.tools"));
     ASSERT_TRUE(ui.click("setup.tools"));
@@ -84,8 +96,6 @@ TEST_F(Wizard, BuildToolsMissingShowsTheTickedBox) {
     app::g_tools_missing = false;
     ui.frames(2);
     EXPECT_FALSE(ui.shown("setup.tools"));
-    app::set_payload(fs::path());
-    app::g_setup_step = 0;
 }
 
 TEST_F(Wizard, StepsExperienceAndTheMainButton) {
@@ -145,6 +155,48 @@ TEST_F(Wizard, StepsExperienceAndTheMainButton) {
     ASSERT_TRUE(ui.click("Quit"));
     EXPECT_TRUE(ui.left);
     app::g_setup_step = 0;
+}
+
+// The review answers on another thread, and the line it changes over the buttons must not move them under the
+// pointer: the row stays where it was on step 2 and where it is on the other steps.
+TEST_F(Wizard, ButtonsStayPutWhileTheReviewAnswers) {
+    fs::path copy = dir / "copy";
+    olvane_test::write_file(copy / "default.xbe", "xbe");
+    fields(copy, dir / "install", dir / "data");
+    float x = 0, row = 0, quit = 0, y = 0;
+    app::g_setup_step = 1;
+    ui.frames(2);
+    ASSERT_TRUE(ui.where("setup.next", &x, &row));
+    ASSERT_TRUE(ui.where("Quit", &x, &quit));
+
+    app::g_setup_step = 2;
+    ui.frame();
+    ASSERT_TRUE(app::space_review_pending());
+    ASSERT_TRUE(ui.where("setup.start", &x, &y));
+    EXPECT_EQ(y, row) << "while the review runs";
+    ASSERT_TRUE(ui.until([] { return !app::space_review_pending() && app::space_review_valid(); }));
+    ui.frame();
+    ASSERT_TRUE(ui.where("setup.start", &x, &y));
+    EXPECT_EQ(y, row) << "once the review has passed";
+    ASSERT_TRUE(ui.where("Quit", &x, &y));
+    EXPECT_EQ(y, quit);
+
+    app::set_field(app::g_data, (dir / "install" / "data").u8string());
+    ASSERT_TRUE(ui.until([] { return !app::space_review_pending(); }));
+    ui.frame();
+    EXPECT_FALSE(app::space_review_valid());
+    ASSERT_TRUE(ui.where("setup.back", &x, &y));
+    EXPECT_EQ(y, row) << "once the review has failed";
+
+    // A narrow window wraps the longer waiting line: the row still keeps its place.
+    ui.draw = [](UiResult *result) { app::first_run_page(360, wizard_test::k_height, result); };
+    app::g_setup_step = 1;
+    ui.frames(2);
+    ASSERT_TRUE(ui.where("setup.next", &x, &row));
+    app::g_setup_step = 2;
+    ui.frames(2);
+    ASSERT_TRUE(ui.where("setup.start", &x, &y));
+    EXPECT_EQ(y, row);
 }
 
 TEST_F(Wizard, ReviewNestedLocationsKeepsSetupDisabled) {

@@ -6,7 +6,7 @@
 //   Pickers           choose, picked (SDL's dialog thread), take_pick
 //   Found install     probe_root, adopt_found
 //   Build Tools       start_tools_check, poll_tools_check, tools_row
-//   The page          path_row, first_run_page
+//   The page          path_row, waiting_line, first_run_page
 #include "app_screens.h"
 #include "wizard.h"
 
@@ -14,8 +14,6 @@
 
 #include <SDL3/SDL_dialog.h>
 #include <imgui.h>
-#include <imgui_internal.h>
-#include <cstdlib>
 
 #include <cstdio>
 #include <mutex>
@@ -105,6 +103,23 @@ void path_row(const char *label, const char *id, Field &field, bool image_too) {
     if (ImGui::Button(image_too ? "Choose extracted folder" : "Change folder"))
         choose(field, true);
     ImGui::PopID();
+}
+
+const char k_checking[] = "Checking space before setup...";
+const char k_check_first[] = "Check the location / free-space message above before starting.";
+
+// The line over the buttons keeps its room on every step and in every state of the review: the buttons must not
+// move under the pointer when the review answers, or a click meant for the line or the row lands elsewhere.
+void waiting_line(const char *text) {
+    const float wrap = ImGui::GetContentRegionAvail().x;
+    float room = ImGui::CalcTextSize(k_checking, nullptr, false, wrap).y;
+    const float other = ImGui::CalcTextSize(k_check_first, nullptr, false, wrap).y;
+    if (other > room)
+        room = other;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (text)
+        ImGui::TextWrapped("%s", text);
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + room + ImGui::GetStyle().ItemSpacing.y));
 }
 
 } // namespace
@@ -243,9 +258,10 @@ void first_run_page(float width, float height, UiResult *result) {
 
     const bool pending = space_review_pending();
     const bool valid = space_review_valid();
+    const char *waiting = nullptr;
     if (g_setup_step == 2 && !valid)
-        ImGui::TextWrapped("%s", pending ? "Checking space before setup..."
-                                         : "Check the location / free-space message above before starting.");
+        waiting = pending ? k_checking : k_check_first;
+    waiting_line(waiting);
 
     const bool next = g_setup_step < 2;
     const bool filled = g_dump[0] && g_root[0] && g_data[0];
@@ -270,21 +286,12 @@ void first_run_page(float width, float height, UiResult *result) {
             start("install", "SETTING UP YOUR GAME", g_root, g_data, g_dump, g_hd);
         }
     }
-    ImVec2 main_lo = ImGui::GetItemRectMin();
-    bool back = false, bp = false;
     if (g_setup_step >= 1) {
         ImGui::SameLine();
-        back = ImGui::Button("Back");
+        bool back = ImGui::Button("Back");
         ui_target("setup.back");
-        bp = back_pressed();
-        if ((back || bp) && !pressed)
+        if ((back || back_pressed()) && !pressed)
             --g_setup_step;
-    }
-    if (getenv("W2TRACE")) {
-        ImGuiIO &io = ImGui::GetIO();
-        ImGuiContext &g = *ImGui::GetCurrentContext();
-        std::fprintf(stderr, "TRACE f=%d step=%d label=%s main_y=%.0f pressed=%d back=%d bp=%d mouse=%.0f,%.0f down=%d active=%08x nav=%08x hov=%08x navact=%08x valid=%d pend=%d\n",
-            ImGui::GetFrameCount(), g_setup_step, label, main_lo.y, pressed, back, bp, io.MousePos.x, io.MousePos.y, io.MouseDown[0], g.ActiveId, g.NavId, g.HoveredId, g.NavActivateId, valid, pending);
     }
     ImGui::SameLine();
     if (ImGui::Button("Quit"))
