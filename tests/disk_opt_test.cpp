@@ -8,7 +8,7 @@
 namespace fs = std::filesystem;
 using maint_test::eventually;
 using maint_test::FakeEngine;
-using maint_test::Frames;
+using ui_frames::Frames;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(DiskOptAnswer, CompletedOnlyWithTheCompleteMarker) {
 struct DiskOpt : ::testing::Test {
     FakeEngine engine;
     fs::path root = engine.dir / "root";
-    Frames ui;
+    Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
 
     void SetUp() override {
         fs::create_directories(root);

@@ -164,11 +164,12 @@ TEST_F(Review, LinkedFoldersAreNotEntered) {
     fs::create_directories(copy);
     sparse_file(copy / "default.xbe", k_gib);
     fs::create_directories(dir / "elsewhere");
-    sparse_file(dir / "elsewhere" / "huge.bin", 40 * k_gib);
     std::error_code ec;
     fs::create_directory_symlink(dir / "elsewhere", copy / "linked", ec);
     if (ec)
         GTEST_SKIP() << "no folder links here: " << ec.message();
+    // Big enough to change the verdict if it were counted; Wine's runtime refuses sparse files much larger.
+    sparse_file(dir / "elsewhere" / "huge.bin", 8 * k_gib);
     app::SpaceReview review = app::review_space(u8(copy), u8(install), u8(data), false);
     EXPECT_NE(review.text.find("14.0 GiB required"), std::string::npos) << review.text;
 }

@@ -289,7 +289,7 @@ TEST_F(ModRunner, ThePayloadsOwnPythonComesFirst) {
     ASSERT_TRUE(finish_mod());
     std::vector<std::string> args = reported_args();
     ASSERT_FALSE(args.empty());
-    EXPECT_EQ(args[0], (fs::current_path().parent_path() / "python/python.exe").u8string());
+    EXPECT_EQ(args[0], (fs::current_path().parent_path() / "python" / "python.exe").u8string());
 }
 
 // ---- Switching a freshly installed mod on ---------------------------------------------------------------------------

@@ -5,9 +5,14 @@
 #include <string>
 
 #include "app_process.h"
+#include "ini_text.h"
+#include "text_count.h"
 
 namespace fs = std::filesystem;
 using olvane_test::write_file;
+
+using ini_test::ini_value;
+using text_test::count_of;
 
 namespace {
 
@@ -47,27 +52,6 @@ struct Install {
     std::string log() const { return app_test::session_err(base / "VantorOlvane" / "logs"); }
     std::string settings() const { return olvane_test::read_file(data / "settings.ini"); }
 };
-
-std::string ini_value(const std::string &text, const std::string &section, const std::string &key) {
-    std::string current;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '[') current = line;
-        else if (current == "[" + section + "]" && line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
-    }
-    return "<none>";
-}
-
-std::size_t count_of(const std::string &text, const std::string &what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 // Steps 400 ms apart, so a step waiting for its control never overtakes the next one.
 std::string script(std::initializer_list<const char *> steps) {

@@ -12,7 +12,9 @@
 #include "olvane_settings.h"
 #include "pc_settings_catalog.h"
 #include "pc_ui_model.h"
+#include "ini_text.h"
 #include "test_support.h"
+#include "ui_frames.h"
 
 namespace fs = std::filesystem;
 using olvane_test::write_file;
@@ -22,27 +24,11 @@ namespace {
 // Tall enough that the whole page is inside the visible region, so every text is drawn and captured.
 constexpr float k_width = 1200, k_height = 3200;
 
-std::string file_value(const fs::path &file, const std::string &section, const std::string &key) {
-    std::string text = olvane_test::read_file(file);
-    std::string current;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '[') current = line;
-        else if (current == "[" + section + "]" && line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
-    }
-    return "<none>";
-}
-
 struct ModsPage : ::testing::Test {
     olvane_test::TempDir dir;
     fs::path settings = dir / "settings.ini";
     fs::path mods = dir / "mods";
-    std::string drawn; // the texts of the last frame
+    ui_frames::Frames ui;
     std::vector<std::string> env_names;
 
     void env(const char *name, const std::string &value) {
@@ -52,101 +38,61 @@ struct ModsPage : ::testing::Test {
     // The settings file as a player left it, then the screen opened on the Mods page.
     void open(const std::string &ini) {
         write_file(settings, ini);
-        env("OLVANE_LAUNCHER_SCRIPT", "9999999:quit"); // targets are recorded only in scripted runs
         env("VANTOR_DATA", dir.path.u8string());
         env("OLVANE_TEXTURE_ROOT", mods.u8string());
         pc_settings_open(settings.u8string().c_str());
-        ui_lock();
-        ui_context_begin(nullptr);
-        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures | ImGuiBackendFlags_HasGamepad;
-        ui_unlock();
-        frames(3);
-        if (shown("Back")) click("Back");
-        click("Mods");
-        click("mods.textures.tab");
-        click("mods.installed");
+        ui.width = k_width;
+        ui.height = k_height;
+        ui.capture_text = true;
+        ui.log_depth = 0; // logging must not open tree nodes by itself
+        ui.seek = 3;
+        ui.draw = [](UiResult *) { ui_draw(UI_LAUNCHER, 0, 0, k_width, k_height); };
+        ui.open();
+        ui.frames(3);
+        if (ui.shown("Back")) {
+            ASSERT_TRUE(ui.click("Back"));
+        }
+        ASSERT_TRUE(ui.click("Mods"));
+        ASSERT_TRUE(ui.click("mods.textures.tab"));
+        ASSERT_TRUE(ui.click("mods.installed"));
     }
     void TearDown() override {
-        ui_lock();
-        ui_context_end();
-        ui_unlock();
+        if (ui.opened)
+            ui.close();
         pc_settings_open("");
         for (const std::string &n : env_names) app::os::unset_env(n.c_str());
     }
 
-    void frame() {
-        ui_lock();
-        ui_sdl_frame(k_width, k_height, 1);
-        ImGui::NewFrame();
-        ImGui::LogToBuffer(0); // depth 0: logging must not open tree nodes by itself
-        ui_draw(UI_LAUNCHER, 0, 0, k_width, k_height);
-        drawn = GImGui->LogBuffer.c_str();
-        ImGui::LogFinish();
-        GImGui->LogBuffer.clear();
-        ImGui::Render();
-        ui_unlock();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    bool shown(const std::string &target) {
-        float x, y;
-        ui_lock();
-        bool found = ui_test_target(target.c_str(), &x, &y);
-        ui_unlock();
-        return found;
-    }
-    bool says(const std::string &text) const { return drawn.find(text) != std::string::npos; }
-    void with_io(const std::function<void(ImGuiIO &)> &feed) {
-        ui_lock();
-        feed(ImGui::GetIO());
-        ui_unlock();
-    }
-    void click(const std::string &target) {
-        float x = 0, y = 0;
-        bool found = false;
-        for (int tries = 0; tries < 3 && !found; ++tries) {
-            ui_lock();
-            found = ui_test_target(target.c_str(), &x, &y);
-            ui_unlock();
-            if (!found) frame();
-        }
-        ASSERT_TRUE(found) << target;
-        with_io([&](ImGuiIO &io) { io.AddMousePosEvent(x, y); });
-        frame();
-        with_io([](ImGuiIO &io) { io.AddMouseButtonEvent(0, true); });
-        frame();
-        with_io([](ImGuiIO &io) { io.AddMouseButtonEvent(0, false); });
-        frames(3);
-    }
     void texture(const std::string &name) const { write_file(mods / name / "manifest.ini", "[pack]\nschema=1\n"); }
     void language(const std::string &name, const std::string &title) const {
         write_file(mods / name / "language.ini", "[language]\nschema=1\nname=" + title + "\n");
     }
-    std::string saved(const char *section, const char *key) const { return file_value(settings, section, key); }
+    std::string saved(const char *section, const char *key) const {
+        return ini_test::ini_value(olvane_test::read_file(settings), section, key);
+    }
 };
 
 } // namespace
 
 TEST_F(ModsPage, NothingInstalledAndNothingChosen) {
     open("[textures]\npacks = \n");
-    EXPECT_TRUE(says("No local packs found. Setup can generate Upscaled Original Textures from your own dump."))
-        << drawn;
-    EXPECT_FALSE(shown("mods.unavailable"));
-    EXPECT_TRUE(shown("mods.setup-hd"));
-    EXPECT_TRUE(shown("mods.order"));
+    EXPECT_TRUE(ui.has("No local packs found. Setup can generate Upscaled Original Textures from your own dump."))
+        << ui.text;
+    EXPECT_FALSE(ui.shown("mods.unavailable"));
+    EXPECT_TRUE(ui.shown("mods.setup-hd"));
+    EXPECT_TRUE(ui.shown("mods.order"));
 }
 
 TEST_F(ModsPage, LegacyDefaultIsOnlyAnUnavailableSelection) {
     open(""); // the default list names "verilune-hd"
-    EXPECT_FALSE(says("No local packs found"));
-    EXPECT_FALSE(shown("pack.verilune-hd")) << "the header starts closed";
-    click("mods.unavailable");
-    EXPECT_TRUE(says("Legacy default name. The generated Upscaled Original Textures components appear together"))
-        << drawn;
-    click("pack.verilune-hd");
+    EXPECT_FALSE(ui.has("No local packs found"));
+    EXPECT_FALSE(ui.shown("pack.verilune-hd")) << "the header starts closed";
+    ASSERT_TRUE(ui.click("mods.unavailable"));
+    EXPECT_TRUE(ui.has("Legacy default name. The generated Upscaled Original Textures components appear together"))
+        << ui.text;
+    ASSERT_TRUE(ui.click("pack.verilune-hd"));
     EXPECT_EQ(saved("textures", "packs"), "");
-    EXPECT_TRUE(says("Selections saved for next launch. Higher priority overrides lower priority."));
+    EXPECT_TRUE(ui.has("Selections saved for next launch. Higher priority overrides lower priority."));
 }
 
 TEST_F(ModsPage, SwitchingATexturePackOnSavesItAndTurnsTexturesOn) {
@@ -154,20 +100,20 @@ TEST_F(ModsPage, SwitchingATexturePackOnSavesItAndTurnsTexturesOn) {
     texture("beta");
     write_file(mods / "broken" / "manifest.ini", "[pack]\nschema=2\n");
     open("[textures]\nenabled = false\npacks = beta\n");
-    EXPECT_TRUE(says("Texture mods are globally off. Enable a mod below to turn them on.")) << drawn;
-    EXPECT_TRUE(says("Globally off"));
-    EXPECT_TRUE(says("Unsupported manifest schema (expected 1)"));
-    EXPECT_TRUE(says("Needs attention"));
+    EXPECT_TRUE(ui.has("Texture mods are globally off. Enable a mod below to turn them on.")) << ui.text;
+    EXPECT_TRUE(ui.has("Globally off"));
+    EXPECT_TRUE(ui.has("Unsupported manifest schema (expected 1)"));
+    EXPECT_TRUE(ui.has("Needs attention"));
 
-    click("pack.alpha");
+    ASSERT_TRUE(ui.click("pack.alpha"));
     EXPECT_EQ(saved("textures", "packs"), "beta;alpha");
     EXPECT_EQ(saved("textures", "enabled"), "true");
-    EXPECT_TRUE(says("On next launch"));
-    EXPECT_FALSE(says("Texture mods are globally off"));
+    EXPECT_TRUE(ui.has("On next launch"));
+    EXPECT_FALSE(ui.has("Texture mods are globally off"));
 
-    click("pack.broken"); // not valid and not selected: its box is disabled
+    ASSERT_TRUE(ui.click("pack.broken")); // not valid and not selected: its box is disabled
     EXPECT_EQ(saved("textures", "packs"), "beta;alpha");
-    click("pack.beta");
+    ASSERT_TRUE(ui.click("pack.beta"));
     EXPECT_EQ(saved("textures", "packs"), "alpha");
 }
 
@@ -176,20 +122,20 @@ TEST_F(ModsPage, OneLanguageAtATimeAndNeverInTheTextureList) {
     language("fr", "Francais");
     texture("tex");
     open("[textures]\npacks = tex\n[language]\npack = \n");
-    click("mods.languages.tab");
-    EXPECT_TRUE(says("Deutsch")) << drawn;
-    EXPECT_TRUE(says("Language mod (local)"));
-    EXPECT_FALSE(shown("pack.tex"));
-    click("pack.de");
+    ASSERT_TRUE(ui.click("mods.languages.tab"));
+    EXPECT_TRUE(ui.has("Deutsch")) << ui.text;
+    EXPECT_TRUE(ui.has("Language mod (local)"));
+    EXPECT_FALSE(ui.shown("pack.tex"));
+    ASSERT_TRUE(ui.click("pack.de"));
     EXPECT_EQ(saved("language", "pack"), "de");
-    click("pack.fr");
+    ASSERT_TRUE(ui.click("pack.fr"));
     EXPECT_EQ(saved("language", "pack"), "fr");
     EXPECT_EQ(saved("textures", "packs"), "tex");
-    click("pack.fr");
+    ASSERT_TRUE(ui.click("pack.fr"));
     EXPECT_EQ(saved("language", "pack"), "");
-    click("mods.textures.tab");
-    EXPECT_FALSE(shown("pack.de"));
-    EXPECT_TRUE(shown("pack.tex"));
+    ASSERT_TRUE(ui.click("mods.textures.tab"));
+    EXPECT_FALSE(ui.shown("pack.de"));
+    EXPECT_TRUE(ui.shown("pack.tex"));
 }
 
 TEST_F(ModsPage, EnvironmentLocksTheTextureSelection) {
@@ -198,9 +144,9 @@ TEST_F(ModsPage, EnvironmentLocksTheTextureSelection) {
     env("OLVANE_TEXTURE_PACKS", "alpha");
     env("OLVANE_LANGUAGE_PACK", "de");
     open("[textures]\npacks = \n");
-    EXPECT_TRUE(says("Pack selection is set for this run by OLVANE_TEXTURE_PACKS.")) << drawn;
-    EXPECT_TRUE(says("The language is set for this run by OLVANE_LANGUAGE_PACK."));
-    click("pack.beta");
+    EXPECT_TRUE(ui.has("Pack selection is set for this run by OLVANE_TEXTURE_PACKS.")) << ui.text;
+    EXPECT_TRUE(ui.has("The language is set for this run by OLVANE_LANGUAGE_PACK."));
+    ASSERT_TRUE(ui.click("pack.beta"));
     EXPECT_EQ(saved("textures", "packs"), "");
 }
 
@@ -209,8 +155,8 @@ TEST_F(ModsPage, LanguageChangeKeepsAnOverriddenTextureListOutOfTheFile) {
     language("de", "Deutsch");
     env("OLVANE_TEXTURE_PACKS", "alpha");
     open("[textures]\npacks = beta\n");
-    click("mods.languages.tab");
-    click("pack.de");
+    ASSERT_TRUE(ui.click("mods.languages.tab"));
+    ASSERT_TRUE(ui.click("pack.de"));
     EXPECT_EQ(saved("language", "pack"), "de");
     EXPECT_EQ(saved("textures", "packs"), "beta");
 }
@@ -218,16 +164,16 @@ TEST_F(ModsPage, LanguageChangeKeepsAnOverriddenTextureListOutOfTheFile) {
 TEST_F(ModsPage, LoadOrderMovesRowsAndSaves) {
     for (const char *n : {"x", "y", "z"}) texture(n);
     open("[textures]\nenabled = true\npacks = x;y;z\n");
-    click("mods.order");
-    EXPECT_TRUE(says("Highest priority at the top.")) << drawn;
-    click("pack.lower.z");
+    ASSERT_TRUE(ui.click("mods.order"));
+    EXPECT_TRUE(ui.has("Highest priority at the top.")) << ui.text;
+    ASSERT_TRUE(ui.click("pack.lower.z"));
     EXPECT_EQ(saved("textures", "packs"), "x;z;y");
-    click("pack.earlier.x"); // the second name of Lower: x is the last row already, nothing moves
+    ASSERT_TRUE(ui.click("pack.earlier.x")); // the second name of Lower: x is the last row already, nothing moves
     EXPECT_EQ(saved("textures", "packs"), "x;z;y");
-    click("pack.later.x");
+    ASSERT_TRUE(ui.click("pack.later.x"));
     EXPECT_EQ(saved("textures", "packs"), "z;x;y");
-    click("mods.order-done");
-    EXPECT_FALSE(shown("pack.later.x"));
+    ASSERT_TRUE(ui.click("mods.order-done"));
+    EXPECT_FALSE(ui.shown("pack.later.x"));
 }
 
 TEST_F(ModsPage, GeneratedComponentsShareOneRow) {
@@ -239,15 +185,15 @@ TEST_F(ModsPage, GeneratedComponentsShareOneRow) {
                                                       recipe + "\",\"png_mips\":\"" + policy + "\"}");
     }
     open("[textures]\nenabled = true\npacks = \n");
-    EXPECT_TRUE(says("Upscaled Original Textures")) << drawn;
-    EXPECT_TRUE(says("2 components"));
-    EXPECT_TRUE(says("Built-in / generated locally"));
-    click("pack.olvane-hd-" + recipe);
+    EXPECT_TRUE(ui.has("Upscaled Original Textures")) << ui.text;
+    EXPECT_TRUE(ui.has("2 components"));
+    EXPECT_TRUE(ui.has("Built-in / generated locally"));
+    ASSERT_TRUE(ui.click("pack.olvane-hd-" + recipe));
     EXPECT_EQ(saved("textures", "packs"),
               "verilune-hd-aaaaaaaaaaaa-channels;verilune-hd-aaaaaaaaaaaa-opacity");
-    click("mods.order");
-    EXPECT_TRUE(says("2 - 1")) << drawn;
-    EXPECT_TRUE(says("Both built-in components"));
+    ASSERT_TRUE(ui.click("mods.order"));
+    EXPECT_TRUE(ui.has("2 - 1")) << ui.text;
+    EXPECT_TRUE(ui.has("Both built-in components"));
 }
 
 TEST_F(ModsPage, TooLongAListIsNotSaved) {
@@ -258,27 +204,27 @@ TEST_F(ModsPage, TooLongAListIsNotSaved) {
         if (i < 51) list += (list.empty() ? "" : ";") + name; // 1019 characters
     }
     open("[textures]\nenabled = true\npacks = " + list + "\n");
-    click("pack.pack-number-151-xxx");
+    ASSERT_TRUE(ui.click("pack.pack-number-151-xxx"));
     EXPECT_EQ(saved("textures", "packs"), list);
-    EXPECT_TRUE(says("Pack list is too long; change was not saved.")) << drawn;
-    EXPECT_TRUE(says("Installed - off")) << "the screen is back to the saved selection";
+    EXPECT_TRUE(ui.has("Pack list is too long; change was not saved.")) << ui.text;
+    EXPECT_TRUE(ui.has("Installed - off")) << "the screen is back to the saved selection";
 }
 
 TEST_F(ModsPage, FighterZipLineAndRefusedInstall) {
     open("[textures]\npacks = \n");
-    click("mods.fighters.tab");
-    EXPECT_TRUE(says("Drop a Fighter ZIP here")) << drawn;
-    EXPECT_TRUE(says("No Fighter packs installed. Import a Fighter Mod Support ZIP above."));
+    ASSERT_TRUE(ui.click("mods.fighters.tab"));
+    EXPECT_TRUE(ui.has("Drop a Fighter ZIP here")) << ui.text;
+    EXPECT_TRUE(ui.has("No Fighter packs installed. Import a Fighter Mod Support ZIP above."));
     pcui::archive_drop("/somewhere/packs\\Rook Pack.zip");
-    frames(2);
-    EXPECT_TRUE(says("Rook Pack.zip")) << drawn;
-    EXPECT_TRUE(says("Ready. Press Install or update from ZIP"));
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("Rook Pack.zip")) << ui.text;
+    EXPECT_TRUE(ui.has("Ready. Press Install or update from ZIP"));
     pcui::archive_drop(std::string(2048, 'x'));
-    frames(2);
-    EXPECT_TRUE(says("Rook Pack.zip")) << "a path of 2048 bytes is dropped";
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("Rook Pack.zip")) << "a path of 2048 bytes is dropped";
     // The mods folder is redirected, so the runner refuses every managed install and says why.
-    click("mods.fighters.import");
-    EXPECT_TRUE(says("Managed installs use the data folder's mods directory; unset OLVANE_TEXTURE_ROOT first."))
-        << drawn;
-    EXPECT_TRUE(says("Rook Pack.zip"));
+    ASSERT_TRUE(ui.click("mods.fighters.import"));
+    EXPECT_TRUE(ui.has("Managed installs use the data folder's mods directory; unset OLVANE_TEXTURE_ROOT first."))
+        << ui.text;
+    EXPECT_TRUE(ui.has("Rook Pack.zip"));
 }

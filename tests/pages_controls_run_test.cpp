@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "app_process.h"
+#include "text_count.h"
 
 namespace fs = std::filesystem;
+
+using text_test::count_of;
 
 namespace {
 
@@ -54,13 +57,6 @@ std::string ini_value(const fs::path &file, const std::string &section, const st
             return line.substr(key.size() + 3);
     }
     return "";
-}
-
-size_t count_of(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 uint32_t le(const std::string &b, size_t at, int bytes) {

@@ -3,23 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "env_scope.h"
 #include "pages_more_ui.h"
 
 namespace fs = std::filesystem;
+using env_test::Env;
 using olvane_test::write_file;
 
 namespace {
-
-struct Env {
-    std::vector<std::string> names;
-    void set(const char *name, const std::string &value) {
-        app::os::set_env(name, value);
-        names.push_back(name);
-    }
-    ~Env() {
-        for (const std::string &n : names) app::os::unset_env(n.c_str());
-    }
-};
 
 // ---- Language & access -----------------------------------------------------------------------------------------------
 
@@ -70,135 +61,135 @@ struct HelpPage : pages_more::PageUi {
 } // namespace
 
 TEST_F(LanguagePage, LanguageModLineFollowsTheEffectivePack) {
-    frames(2);
-    EXPECT_TRUE(has("French is built into the game"));
-    EXPECT_FALSE(has("A language mod is on (Mods page)"));
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("French is built into the game"));
+    EXPECT_FALSE(ui.has("A language mod is on (Mods page)"));
     ASSERT_GT(olvane_settings_set_text("language", "pack", "fr-pack"), 0);
-    frames(1);
-    EXPECT_TRUE(has("A language mod is on (Mods page), so the game uses its language"));
+    ui.frames(1);
+    EXPECT_TRUE(ui.has("A language mod is on (Mods page), so the game uses its language"));
 }
 
 TEST_F(LanguagePage, LanguageModLineForTheEnvironmentOverride) {
     Env env;
     env.set("OLVANE_LANGUAGE_PACK", "some-pack");
     pc_settings_open(settings.u8string().c_str()); // overrides are read when the settings open
-    frames(2);
-    EXPECT_TRUE(has("A language mod is on (Mods page)"));
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("A language mod is on (Mods page)"));
 }
 
 TEST_F(LanguagePage, OverlayKeyIsLearnedInPlaceOfTheOldOne) {
-    frames(2);
-    EXPECT_TRUE(has("F1"));
-    click("ui.overlay_key");
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("F1"));
+    ASSERT_TRUE(ui.click("ui.overlay_key"));
     EXPECT_TRUE(ui_capturing_for(UI_CAPTURE_KEY, "ui", "overlay_key"));
-    EXPECT_TRUE(has("Press a key..."));
+    EXPECT_TRUE(ui.has("Press a key..."));
     ui_lock();
     capture_commit_key(0x77); // F8
     ui_unlock();
-    frames(2);
-    EXPECT_FALSE(has("Press a key..."));
+    ui.frames(2);
+    EXPECT_FALSE(ui.has("Press a key..."));
     EXPECT_EQ(setting_text("ui", "overlay_key"), "F8");
     EXPECT_EQ(file_value("overlay_key"), "F8");
 }
 
 TEST_F(CheatsPage, HeroPickerListsTheRosterAndSavesTheChoice) {
-    frames(2);
-    EXPECT_TRUE(has("Off (your own fighter)"));
-    EXPECT_FALSE(has("which was not found"));
-    click("cheats.story_hero");
-    EXPECT_TRUE(has("Abe Prime"));
-    EXPECT_TRUE(has("Zed"));
-    EXPECT_LT(text.find("Abe Prime"), text.find("Zed")); // by name
-    click("cheats.story_hero.7");
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("Off (your own fighter)"));
+    EXPECT_FALSE(ui.has("which was not found"));
+    ASSERT_TRUE(ui.click("cheats.story_hero"));
+    EXPECT_TRUE(ui.has("Abe Prime"));
+    EXPECT_TRUE(ui.has("Zed"));
+    EXPECT_LT(ui.text.find("Abe Prime"), ui.text.find("Zed")); // by name
+    ASSERT_TRUE(ui.click("cheats.story_hero.7"));
     EXPECT_EQ(file_value("story_hero"), "7");
-    EXPECT_TRUE(has("Zed"));
+    EXPECT_TRUE(ui.has("Zed"));
     // An id the roster lacks shows by number.
     ASSERT_GT(olvane_settings_set("cheats", "story_hero", 12), 0);
-    frames(1);
-    EXPECT_TRUE(has("Fighter 12"));
+    ui.frames(1);
+    EXPECT_TRUE(ui.has("Fighter 12"));
 }
 
 TEST_F(CheatsPage, HeroPickerLockedByItsVariable) {
     Env env;
     env.set("OLVANE_CHEAT_STORY_HERO", "3");
     pc_settings_open(settings.u8string().c_str());
-    frames(2);
-    EXPECT_TRUE(has("Abe Prime"));
-    EXPECT_TRUE(has("Set for this run by OLVANE_CHEAT_STORY_HERO"));
-    click("cheats.story_hero"); // disabled: no list opens
-    EXPECT_FALSE(shown("cheats.story_hero.7"));
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("Abe Prime"));
+    EXPECT_TRUE(ui.has("Set for this run by OLVANE_CHEAT_STORY_HERO"));
+    ASSERT_TRUE(ui.click("cheats.story_hero")); // disabled: no list opens
+    EXPECT_FALSE(ui.shown("cheats.story_hero.7"));
 }
 
 TEST_F(CheatsPage, UnlockAllOnlyAfterTheConfirmation) {
-    click("cheats.unlock_all");
-    EXPECT_TRUE(has("This can permanently save unlocks to your Story profile."));
-    press(ImGuiKey_Escape);
-    EXPECT_FALSE(has("This can permanently save unlocks"));
+    ASSERT_TRUE(ui.click("cheats.unlock_all"));
+    EXPECT_TRUE(ui.has("This can permanently save unlocks to your Story profile."));
+    ui.press(ImGuiKey_Escape);
+    EXPECT_FALSE(ui.has("This can permanently save unlocks"));
     EXPECT_EQ(setting_text("debug", "unlock_all"), "false");
 
-    click("cheats.unlock_all");
-    click("cheats.unlock_all.cancel");
+    ASSERT_TRUE(ui.click("cheats.unlock_all"));
+    ASSERT_TRUE(ui.click("cheats.unlock_all.cancel"));
     EXPECT_EQ(setting_text("debug", "unlock_all"), "false");
 
-    click("cheats.unlock_all");
-    click("cheats.unlock_all.confirm");
+    ASSERT_TRUE(ui.click("cheats.unlock_all"));
+    ASSERT_TRUE(ui.click("cheats.unlock_all.confirm"));
     EXPECT_EQ(file_value("unlock_all"), "true");
-    EXPECT_TRUE(has("Unlock all is enabled. Turning it off does not undo saved unlocks."));
-    click("cheats.unlock_all.off");
+    EXPECT_TRUE(ui.has("Unlock all is enabled. Turning it off does not undo saved unlocks."));
+    ASSERT_TRUE(ui.click("cheats.unlock_all.off"));
     EXPECT_EQ(file_value("unlock_all"), "false");
-    EXPECT_TRUE(shown("cheats.unlock_all"));
+    EXPECT_TRUE(ui.shown("cheats.unlock_all"));
 }
 
 TEST_F(HelpPage, GameLogsRowOnlyWhenKeptApart) {
     Env env;
     env.set("VANTOR_LOG_DIR", (dir / "logs").u8string());
     env.set("VANTOR_GAME_LOG_DIR", (dir / "logs").u8string());
-    frames(2);
+    ui.frames(2);
     for (const char *row : {"Data", "Saves", "Mods", "Installation", "Settings file", "Play logs"})
-        EXPECT_TRUE(shown(std::string("Copy ") + row)) << row;
-    EXPECT_FALSE(shown("Copy Game logs"));
+        EXPECT_TRUE(ui.shown(std::string("Copy ") + row)) << row;
+    EXPECT_FALSE(ui.shown("Copy Game logs"));
     env.set("VANTOR_GAME_LOG_DIR", (dir / "game-logs").u8string());
-    frames(2);
-    EXPECT_TRUE(shown("Copy Game logs"));
-    EXPECT_TRUE(has((dir / "game-logs").u8string()));
+    ui.frames(2);
+    EXPECT_TRUE(ui.shown("Copy Game logs"));
+    EXPECT_TRUE(ui.has((dir / "game-logs").u8string()));
 }
 
 TEST_F(HelpPage, AboutLinesAndDiagnostics) {
-    frames(2);
-    EXPECT_TRUE(has("Vantor: Quillmar - Olvane, version 1.3.0"));
-    EXPECT_TRUE(has(std::string("Dear ImGui ") + IMGUI_VERSION + " (MIT)  -  SDL3 (zlib)"));
-    EXPECT_TRUE(has("Settings are saved as you change them in: " + settings.u8string()));
-    EXPECT_FALSE(shown("debug.record"));
-    click("help.diagnostics");
-    EXPECT_TRUE(shown("debug.record"));
-    EXPECT_TRUE(shown("textures.dump"));
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("Vantor: Quillmar - Olvane, version 1.3.0"));
+    EXPECT_TRUE(ui.has(std::string("Dear ImGui ") + IMGUI_VERSION + " (MIT)  -  SDL3 (zlib)"));
+    EXPECT_TRUE(ui.has("Settings are saved as you change them in: " + settings.u8string()));
+    EXPECT_FALSE(ui.shown("debug.record"));
+    ASSERT_TRUE(ui.click("help.diagnostics"));
+    EXPECT_TRUE(ui.shown("debug.record"));
+    EXPECT_TRUE(ui.shown("textures.dump"));
 }
 
 TEST_F(HelpPage, ResetNeedsItsConfirmation) {
     ASSERT_GT(olvane_settings_set("cheats", "no_regen", 1), 0);
     ASSERT_GT(olvane_settings_set_text("language", "pack", "kept-until-reset"), 0);
-    click("help.reset_all");
-    EXPECT_TRUE(has("Resets graphics, bindings, language"));
+    ASSERT_TRUE(ui.click("help.reset_all"));
+    EXPECT_TRUE(ui.has("Resets graphics, bindings, language"));
     close_window("Reset every setting?");
-    EXPECT_FALSE(has("Resets graphics, bindings, language"));
-    frames(2);
-    EXPECT_FALSE(has("Resets graphics, bindings, language")); // the close button cleared the request
+    EXPECT_FALSE(ui.has("Resets graphics, bindings, language"));
+    ui.frames(2);
+    EXPECT_FALSE(ui.has("Resets graphics, bindings, language")); // the close button cleared the request
     EXPECT_EQ(setting_text("cheats", "no_regen"), "true");
 
-    click("help.reset_all");
-    click("help.reset_all.cancel");
+    ASSERT_TRUE(ui.click("help.reset_all"));
+    ASSERT_TRUE(ui.click("help.reset_all.cancel"));
     EXPECT_EQ(setting_text("cheats", "no_regen"), "true");
 
-    click("help.reset_all");
-    click("help.reset_all.confirm");
+    ASSERT_TRUE(ui.click("help.reset_all"));
+    ASSERT_TRUE(ui.click("help.reset_all.confirm"));
     EXPECT_EQ(setting_text("cheats", "no_regen"), "false");
     EXPECT_EQ(setting_text("language", "pack"), "");
     EXPECT_EQ(file_value("no_regen"), "false");
-    EXPECT_FALSE(has("Resets graphics, bindings, language"));
+    EXPECT_FALSE(ui.has("Resets graphics, bindings, language"));
 }
 
 TEST_F(HelpPage, RepairAsksForTheMaintenanceScreen) {
-    click("Maintenance");
+    ASSERT_TRUE(ui.click("Maintenance"));
     // The settings screen turns the request into the frame's setup request.
     ui_lock();
     ui_sdl_frame(pages_more::k_width, 800, 1);
@@ -210,20 +201,20 @@ TEST_F(HelpPage, RepairAsksForTheMaintenanceScreen) {
 }
 
 TEST_F(HelpPage, SaveImportModalNeedsASource) {
-    click("save_import.open");
-    EXPECT_TRUE(has("Import Xbox or PS2 Story profiles. Original exports are kept."));
-    EXPECT_TRUE(has("Destination: " + (data / "save").u8string()));
-    click("save_import.check"); // no source yet: nothing starts
+    ASSERT_TRUE(ui.click("save_import.open"));
+    EXPECT_TRUE(ui.has("Import Xbox or PS2 Story profiles. Original exports are kept."));
+    EXPECT_TRUE(ui.has("Destination: " + (data / "save").u8string()));
+    ASSERT_TRUE(ui.click("save_import.check")); // no source yet: nothing starts
     EXPECT_FALSE(pcui::save_import_busy());
     EXPECT_TRUE(pcui::save_import_view().status.empty());
-    click("save_import.close");
-    EXPECT_FALSE(has("Import Xbox or PS2 Story profiles."));
+    ASSERT_TRUE(ui.click("save_import.close"));
+    EXPECT_FALSE(ui.has("Import Xbox or PS2 Story profiles."));
 }
 
 TEST_F(HelpPage, FolderMissingForThisRun) {
     pc_settings_open(""); // a run without a settings file
-    frames(2);
-    EXPECT_TRUE(has("Not available for this run"));
-    click("Copy Settings file");
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("Not available for this run"));
+    ASSERT_TRUE(ui.click("Copy Settings file"));
     EXPECT_FALSE(pcui::action_status().empty()); // the copy reports its own outcome
 }

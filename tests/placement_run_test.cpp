@@ -6,6 +6,8 @@
 #include "app.h"
 #include "app_process.h"
 #include "record_file.h"
+#include "text_count.h"
+#include "unpack_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 namespace fs = std::filesystem;
 using app_test::Vars;
 using olvane_test::TempDir;
+using text_test::count_of;
 
 namespace {
 
@@ -26,33 +29,8 @@ std::string built_in_digest() {
                                static_cast<uint32_t>(zip.size()));
 }
 
-// Windows unpacks with its own tar.exe or PowerShell; Wine has neither (its powershell.exe is a stub), so there
-// the unpacking tests skip themselves once a small archive fails to unpack.
-bool unpack_tools_missing() {
-    static const bool missing = [] {
-        if (std::string(OLVANE_EXE_SUFFIX) != ".exe")
-            return false;
-        std::string zip = olvane_test::read_file(olvane_test::fixtures() / "install" / "with_manifest.zip");
-        auto bytes = reinterpret_cast<const unsigned char *>(zip.data());
-        auto size = static_cast<uint32_t>(zip.size());
-        TempDir probe;
-        return !app::unpack_bytes(bytes, size, app::sha256(bytes, size), probe / "dest").empty();
-    }();
-    return missing;
-}
-#define SKIP_WITHOUT_UNPACK_TOOLS()                                                                                   \
-    if (unpack_tools_missing())                                                                                        \
-    GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and Wine has neither"
-
 // Compares two programs' bytes without printing them.
 bool same_bytes(const fs::path &a, const fs::path &b) { return olvane_test::read_file(a) == olvane_test::read_file(b); }
-
-size_t count_of(const std::string &text, const std::string &part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 struct Player {
     TempDir dir;

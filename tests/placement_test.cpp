@@ -6,6 +6,7 @@
 #include "app_os.h"
 #include "record_file.h"
 #include "test_support.h"
+#include "unpack_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,6 @@ using olvane_test::TempDir;
 namespace {
 
 bool windows_build() { return std::string(OLVANE_EXE_SUFFIX) == ".exe"; }
-
-// Windows unpacks with its own tar.exe or PowerShell; Wine has neither (its powershell.exe is a stub), so there
-// the unpacking tests skip themselves once a small archive fails to unpack.
-bool unpack_tools_missing() {
-    static const bool missing = [] {
-        if (std::string(OLVANE_EXE_SUFFIX) != ".exe")
-            return false;
-        std::string zip = olvane_test::read_file(olvane_test::fixtures() / "install" / "with_manifest.zip");
-        auto bytes = reinterpret_cast<const unsigned char *>(zip.data());
-        auto size = static_cast<uint32_t>(zip.size());
-        TempDir probe;
-        return !app::unpack_bytes(bytes, size, app::sha256(bytes, size), probe / "dest").empty();
-    }();
-    return missing;
-}
 
 std::string bytes_of(const fs::path &path) { return olvane_test::read_file(path); }
 
@@ -140,8 +126,7 @@ TEST(PlacementUnpack, ChecksTheDigestBeforeAnything) {
 }
 
 TEST(PlacementUnpack, UnpacksWithTheSystemsTools) {
-    if (unpack_tools_missing())
-        GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and Wine has neither";
+    SKIP_WITHOUT_UNPACK_TOOLS();
     TempDir dir;
     std::string zip = bytes_of(olvane_test::fixtures() / "install" / "with_manifest.zip");
     EXPECT_EQ(unpack(zip, digest_of(zip), dir / "dest"), "");

@@ -1,10 +1,11 @@
 // Repair and recovery and the game update offer drawn in a UI context without a window, with the stand-in as the
 // setup engine: which sections show for which install, and what each button starts.
-#include "wizard_frame.h"
+#include "ui_frames.h"
 
 #include "app.h"
 #include "app_process.h"
 #include "app_screens.h"
+#include "payload_fixture.h"
 #include "start_up.h"
 #include "steam.h"
 #include "wizard.h"
@@ -18,7 +19,7 @@ const char *const k_no_setup_files =
 
 struct Repair : ::testing::Test {
     olvane_test::TempDir dir;
-    wizard_test::Frames ui;
+    ui_frames::Frames ui;
     fs::path plan = dir / "plan.txt";
     fs::path log = dir / "standin.log";
     fs::path payload = dir / "payload";
@@ -31,17 +32,14 @@ struct Repair : ::testing::Test {
         // Steam's section asks once per drawing after a reset: answer "not installed".
         olvane_test::write_file(plan, "on --steam\nlog steam\nsleep 700\nexit 0\non --operation\n"
                                       "log {opt:--operation} {opt:--install-dir} {opt:--data-dir} [{opt:--dump}]\n");
-        fs::path runtime =
-            app_test::windows_build() ? payload / "python" / "python.exe" : payload / "python" / "bin" / "python3";
-        fs::create_directories(runtime.parent_path());
-        fs::copy_file(olvane_test::standin_path(), runtime);
+        payload_test::make_payload(payload, payload_test::Engine::none);
         app::set_payload_fields("1.3.0", "c0ffee0123");
         ui.open();
         ui.draw = [this](UiResult *result) {
             if (offer)
-                app::update_ready_page(wizard_test::k_width, wizard_test::k_height);
+                app::update_ready_page(ui_frames::k_width, ui_frames::k_height);
             else
-                app::maintenance_page(wizard_test::k_width, wizard_test::k_height, result);
+                app::maintenance_page(ui_frames::k_width, ui_frames::k_height, result);
         };
         app::g_screen = offer ? app::Screen::UpdateReady : app::Screen::Maintenance;
         app::g_form_error.clear();

@@ -192,7 +192,7 @@ TEST_F(SaveImport, StartFailuresSayWhyAndDropTheEarlierPreview) {
     importer("[import]\\nmessage=bundled\\n");
     ASSERT_TRUE(pcui::save_import_start(source_text, false, false, false));
     ASSERT_TRUE(finish_import());
-    EXPECT_EQ(reported_args().at(0), (fs::current_path().parent_path() / "python/python.exe").u8string());
+    EXPECT_EQ(reported_args().at(0), (fs::current_path().parent_path() / "python" / "python.exe").u8string());
     EXPECT_EQ(pcui::save_import_view().status, "bundled");
 
     fs::remove(source / "scripts" / "save-import.py");

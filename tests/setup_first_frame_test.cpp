@@ -7,17 +7,16 @@
 #include <string>
 #include <thread>
 
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include "app.h"
 #include "app_os.h"
 #include "app_screens.h"
 #include "disk_optimization.h"
 #include "json_values.h"
+#include "payload_fixture.h"
 #include "pc_ui.h"
 #include "start_up.h"
 #include "test_support.h"
+#include "ui_frames.h"
 
 namespace fs = std::filesystem;
 using olvane_test::read_file;
@@ -29,7 +28,7 @@ constexpr float k_width = 1100, k_height = 720;
 constexpr const char *k_no_setup_files =
     "This copy of the app has no setup files. Start it with --payload <setup payload folder>.";
 
-bool windows_build() { return std::string(OLVANE_EXE_SUFFIX) == ".exe"; }
+using payload_test::windows_build;
 
 struct FirstFrame : ::testing::Test {
     olvane_test::TempDir dir;
@@ -37,9 +36,8 @@ struct FirstFrame : ::testing::Test {
     fs::path root = dir / "root";
     fs::path plan = dir / "plan.txt";
     fs::path report = dir / "report.json";
-    UiResult result{};
+    ui_frames::Frames ui;
     bool drew = false;
-    std::string text; // what the last frame drew
 
     void SetUp() override {
         app::os::set_env("OLVANE_STANDIN_PLAN", plan.u8string());
@@ -50,42 +48,26 @@ struct FirstFrame : ::testing::Test {
         fs::create_directories(root);
         app::install() = app::Install{};
         app::install().root = root;
-        ui_lock();
-        ui_context_begin(nullptr);
-        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures | ImGuiBackendFlags_HasGamepad;
-        ui_unlock();
+        ui.width = k_width;
+        ui.height = k_height;
+        ui.capture_text = true;
+        ui.draw = [this](UiResult *result) { drew = app::screen_draw(k_width, k_height, result); };
+        ui.open();
     }
     void TearDown() override {
         if (app::g_run.process.id != 0)
             app::os::wait(app::g_run.process);
-        ui_lock();
-        ui_context_end();
-        ui_unlock();
+        ui.close();
         app::unlock_install();
         for (const char *name : {"OLVANE_STANDIN_PLAN", "SETUP_TEST_REPORT", "VANTOR_LOG_DIR", "VANTOR_APP_USER_BASE"})
             app::os::unset_env(name);
     }
     void use_payload() {
-        const fs::path runtime =
-            windows_build() ? payload / "python" / "python.exe" : payload / "python" / "bin" / "python3";
-        fs::create_directories(runtime.parent_path());
-        fs::copy_file(olvane_test::standin_path(), runtime);
-        write_file(payload / "engine" / "engine.py", "# the stand-in reads the plan instead\n");
+        payload_test::make_payload(payload);
         app::set_payload(payload);
         app::set_payload_fields("1.3.0", "");
     }
-    void frame() {
-        result = UiResult{};
-        ui_lock();
-        ui_sdl_frame(k_width, k_height, 1);
-        ImGui::NewFrame();
-        ImGui::LogToBuffer();
-        drew = app::screen_draw(k_width, k_height, &result);
-        text = GImGui->LogBuffer.c_str();
-        ImGui::LogFinish();
-        ImGui::Render();
-        ui_unlock();
-    }
+    void frame() { ui.frame(); }
     // Frames until `done` holds (or ten seconds pass).
     bool frames_until(const std::function<bool()> &done) {
         for (int waited = 0; waited < 10000; waited += 5) {
@@ -219,13 +201,13 @@ TEST_F(FirstFrame, OptimisationScreenAboveTheRunStillLetsItFinish) {
     ASSERT_TRUE(app::start("repair", "REPAIRING", root.u8string(), data.u8string(), "", false));
     bool progress_drawn = false;
     ASSERT_TRUE(frames_until([&] {
-        progress_drawn = progress_drawn || text.find("Preparing your local game") != std::string::npos;
+        progress_drawn = progress_drawn || ui.text.find("Preparing your local game") != std::string::npos;
         return app::g_run.process.id == 0;
     })) << "the run was not polled to its end";
     frame();
     EXPECT_FALSE(progress_drawn);
-    EXPECT_NE(text.find("OPTIMIZE DISK USAGE"), std::string::npos) << text;
-    EXPECT_EQ(text.find("REPAIRING"), std::string::npos) << text;
+    EXPECT_NE(ui.text.find("OPTIMIZE DISK USAGE"), std::string::npos) << ui.text;
+    EXPECT_EQ(ui.text.find("REPAIRING"), std::string::npos) << ui.text;
     EXPECT_EQ(app::g_run.exit_code, 0);
     EXPECT_EQ(app::g_screen, app::Screen::Finished);
     EXPECT_TRUE(drew);

@@ -1,6 +1,7 @@
 // The real program running a setup request from its command line, as the old play wrapper's hand-off or a restart
 // starts it: the progress page, Cancel with its confirmation, and the result page, driven by a launcher script.
 #include "app_process.h"
+#include "payload_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ TEST(SetupProgram, ResumedSetupIsCancelledFromItsProgressPage) {
     const fs::path root = tmp / "root";
     const fs::path data = tmp / "data";
     const fs::path logs = tmp / "logs";
-    const fs::path runtime = app_test::windows_build() ? payload / "python" / "python.exe"
-                                                        : payload / "python" / "bin" / "python3";
-    fs::create_directories(runtime.parent_path());
-    fs::copy_file(olvane_test::standin_path(), runtime);
-    olvane_test::write_file(payload / "engine" / "engine.py", "# the stand-in reads the plan instead\n");
+    const fs::path runtime = payload_test::make_payload(payload);
     fs::create_directories(root);
     // The engine reaches the build and stops at the cancel file; any other engine call just ends.
     olvane_test::write_file(tmp / "plan.txt",

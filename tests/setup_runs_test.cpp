@@ -13,6 +13,7 @@
 #include "app_os.h"
 #include "app_screens.h"
 #include "json_values.h"
+#include "payload_fixture.h"
 #include "setup_runs.h"
 #include "start_up.h"
 #include "test_support.h"
@@ -23,18 +24,8 @@ using olvane_test::write_file;
 
 namespace {
 
-bool windows_build() { return std::string(OLVANE_EXE_SUFFIX) == ".exe"; }
-
-// A playable receipt in `root` (the engine writes one at the end of an install).
-void write_receipt(const fs::path &root, const fs::path &data, const std::string &version) {
-    const fs::path source = root / "game";
-    fs::create_directories(source);
-    fs::create_directories(data);
-    write_file(root / "installed.json",
-               "{\"data\": \"" + app::json_escaped(data) + "\", \"source\": \"" + app::json_escaped(source) +
-                   "\", \"executable\": \"" + app::json_escaped(olvane_test::standin_path()) + "\", \"version\": \"" +
-                   version + "\"}\n");
-}
+using payload_test::windows_build;
+using payload_test::write_receipt;
 
 void reset_run() {
     app::g_run = app::Run{};
@@ -255,11 +246,7 @@ struct Runs : ::testing::Test {
     fs::path logs = dir / "logs";
 
     void SetUp() override {
-        const fs::path runtime =
-            windows_build() ? payload / "python" / "python.exe" : payload / "python" / "bin" / "python3";
-        fs::create_directories(runtime.parent_path());
-        fs::copy_file(olvane_test::standin_path(), runtime);
-        write_file(payload / "engine" / "engine.py", "# the stand-in reads the plan instead\n");
+        payload_test::make_payload(payload);
         fs::create_directories(root);
         fs::create_directories(data);
         app::set_payload(payload);

@@ -32,7 +32,7 @@ struct SongsPage : pages_more::PageUi {
         return id;
     }
     // The page keeps its list for the process: every case reads its own folder again.
-    void rescan() { click("songs.rescan"); }
+    void rescan() { ASSERT_TRUE(ui.click("songs.rescan")); }
     std::string library() { return read_file(state / "library.txt"); }
 };
 
@@ -52,26 +52,26 @@ TEST_F(SongsPage, ListsSongsWithTagsAndSavesEachChoice) {
     song("empty.wav", "");
     song("notes.txt");
     rescan();
-    EXPECT_TRUE(has("3 file(s) found, 3 chosen for the game")) << text;
-    EXPECT_FALSE(has("(the first 27 are used)"));
-    EXPECT_TRUE(has("Tagged Title"));
-    EXPECT_TRUE(has("Some Song"));
-    EXPECT_TRUE(has("Some Artist"));
-    EXPECT_TRUE(has("(cannot read)"));
+    EXPECT_TRUE(ui.has("3 file(s) found, 3 chosen for the game")) << ui.text;
+    EXPECT_FALSE(ui.has("(the first 27 are used)"));
+    EXPECT_TRUE(ui.has("Tagged Title"));
+    EXPECT_TRUE(ui.has("Some Song"));
+    EXPECT_TRUE(ui.has("Some Artist"));
+    EXPECT_TRUE(ui.has("(cannot read)"));
     EXPECT_TRUE(fs::is_directory(fs::u8path(songs)));
 
-    click("songs.on." + tagged);
+    ASSERT_TRUE(ui.click("songs.on." + tagged));
     EXPECT_NE(library().find(tagged + " off straight "), std::string::npos) << library();
-    EXPECT_TRUE(has("Saved. The game uses it the next time it starts."));
-    EXPECT_TRUE(has("3 file(s) found, 2 chosen for the game"));
+    EXPECT_TRUE(ui.has("Saved. The game uses it the next time it starts."));
+    EXPECT_TRUE(ui.has("3 file(s) found, 2 chosen for the game"));
 
-    click("songs.mode." + named);
-    click("songs.mode." + named + ".interactive");
+    ASSERT_TRUE(ui.click("songs.mode." + named));
+    ASSERT_TRUE(ui.click("songs.mode." + named + ".interactive"));
     EXPECT_NE(library().find(named + " on interactive "), std::string::npos) << library();
 
     // The choices come back on the next scan.
     rescan();
-    EXPECT_TRUE(has("3 file(s) found, 2 chosen for the game"));
+    EXPECT_TRUE(ui.has("3 file(s) found, 2 chosen for the game"));
 }
 
 TEST_F(SongsPage, PastTwentySevenChosenHaveNoRoom) {
@@ -82,25 +82,25 @@ TEST_F(SongsPage, PastTwentySevenChosenHaveNoRoom) {
         ids.push_back(song(name));
     }
     rescan();
-    EXPECT_TRUE(has("28 file(s) found, 28 chosen for the game (the first 27 are used)")) << text;
-    EXPECT_TRUE(has("t27 (no room)"));
-    EXPECT_FALSE(has("t26 (no room)"));
+    EXPECT_TRUE(ui.has("28 file(s) found, 28 chosen for the game (the first 27 are used)")) << ui.text;
+    EXPECT_TRUE(ui.has("t27 (no room)"));
+    EXPECT_FALSE(ui.has("t26 (no room)"));
     // One off above it makes room.
-    click("songs.on." + ids[3]);
-    EXPECT_FALSE(has("(no room)"));
-    EXPECT_TRUE(has("28 file(s) found, 27 chosen for the game"));
-    EXPECT_FALSE(has("(the first 27 are used)"));
+    ASSERT_TRUE(ui.click("songs.on." + ids[3]));
+    EXPECT_FALSE(ui.has("(no room)"));
+    EXPECT_TRUE(ui.has("28 file(s) found, 27 chosen for the game"));
+    EXPECT_FALSE(ui.has("(the first 27 are used)"));
 }
 
 TEST_F(SongsPage, NothingFoundAndFailedSave) {
     rescan();
-    EXPECT_TRUE(has("No music files found yet."));
+    EXPECT_TRUE(ui.has("No music files found yet."));
     std::string id = song("a.flac");
     fs::create_directories(state / "library.txt.part"); // the write cannot be made
     rescan();
-    click("songs.on." + id);
-    EXPECT_TRUE(has("Could not save the song choices."));
-    EXPECT_TRUE(has("1 file(s) found, 0 chosen for the game")); // the screen keeps the player's choice
+    ASSERT_TRUE(ui.click("songs.on." + id));
+    EXPECT_TRUE(ui.has("Could not save the song choices."));
+    EXPECT_TRUE(ui.has("1 file(s) found, 0 chosen for the game")); // the screen keeps the player's choice
 }
 
 // ---- Beatbox -----------------------------------------------------------------------------------------------------------
@@ -108,8 +108,8 @@ TEST_F(SongsPage, NothingFoundAndFailedSave) {
 TEST_F(SongsPage, NoProfileWithOnlyTheLibraryFile) {
     write_file(state / "library.txt", "# nothing\r\n");
     rescan();
-    EXPECT_TRUE(has("Load a profile in the game once (start Story or Battle with it) and its Beatbox appears here."));
-    EXPECT_FALSE(shown("songs.beatbox.profile"));
+    EXPECT_TRUE(ui.has("Load a profile in the game once (start Story or Battle with it) and its Beatbox appears here."));
+    EXPECT_FALSE(ui.shown("songs.beatbox.profile"));
 }
 
 TEST_F(SongsPage, BeatboxChangesAreWrittenAtOnce) {
@@ -121,12 +121,12 @@ TEST_F(SongsPage, BeatboxChangesAreWrittenAtOnce) {
                                     "u00000003 00\n");
     write_file(state / "Bob.txt", "u000000b0 03 Bob's\n");
     rescan();
-    EXPECT_TRUE(shown("songs.beatbox.profile"));
-    EXPECT_TRUE(has("Alice"));
-    EXPECT_TRUE(has("2 of 35 songs on"));
-    EXPECT_TRUE(has("Second - Me"));
+    EXPECT_TRUE(ui.shown("songs.beatbox.profile"));
+    EXPECT_TRUE(ui.has("Alice"));
+    EXPECT_TRUE(ui.has("2 of 35 songs on"));
+    EXPECT_TRUE(ui.has("Second - Me"));
 
-    click("songs.beatbox.on.u00000001"); // First off
+    ASSERT_TRUE(ui.click("songs.beatbox.on.u00000001")); // First off
     std::string written = read_file(state / "Alice.txt");
     EXPECT_EQ(written, "# The Beatbox of profile Alice, changed on the launcher's Songs page: the next load of the "
                        "profile follows it.\r\n"
@@ -135,19 +135,19 @@ TEST_F(SongsPage, BeatboxChangesAreWrittenAtOnce) {
                        "u00000001 02 First\r\n"
                        "u00000002 07 Second - Me\r\n"
                        "u00000003 0A u00000003\r\n");
-    EXPECT_TRUE(has("Saved. The game uses it the next time this profile loads."));
-    EXPECT_TRUE(has("1 of 35 songs on"));
+    EXPECT_TRUE(ui.has("Saved. The game uses it the next time this profile loads."));
+    EXPECT_TRUE(ui.has("1 of 35 songs on"));
 
-    click("songs.beatbox.down.u00000001");
+    ASSERT_TRUE(ui.click("songs.beatbox.down.u00000001"));
     written = read_file(state / "Alice.txt");
     EXPECT_NE(written.find("u00000002 03 Second - Me\r\nu00000001 06 First\r\n"), std::string::npos) << written;
-    click("songs.beatbox.up.u00000002"); // the first row cannot go up
+    ASSERT_TRUE(ui.click("songs.beatbox.up.u00000002")); // the first row cannot go up
     EXPECT_EQ(read_file(state / "Alice.txt"), written);
 
-    click("songs.beatbox.profile");
-    click("songs.beatbox.profile.Bob");
-    EXPECT_TRUE(has("Bob's"));
-    EXPECT_FALSE(has("Second - Me"));
+    ASSERT_TRUE(ui.click("songs.beatbox.profile"));
+    ASSERT_TRUE(ui.click("songs.beatbox.profile.Bob"));
+    EXPECT_TRUE(ui.has("Bob's"));
+    EXPECT_FALSE(ui.has("Second - Me"));
 }
 
 TEST_F(SongsPage, ThirtyFiveOnDisablesTheRest) {
@@ -159,13 +159,13 @@ TEST_F(SongsPage, ThirtyFiveOnDisablesTheRest) {
     }
     write_file(state / "Full.txt", file);
     rescan();
-    EXPECT_TRUE(has("35 of 35 songs on"));
-    click("songs.beatbox.on.u00000035"); // disabled: nothing changes
+    EXPECT_TRUE(ui.has("35 of 35 songs on"));
+    ASSERT_TRUE(ui.click("songs.beatbox.on.u00000035")); // disabled: nothing changes
     EXPECT_EQ(read_file(state / "Full.txt"), file);
-    click("songs.beatbox.on.u00000000");
-    EXPECT_TRUE(has("34 of 35 songs on"));
-    click("songs.beatbox.on.u00000035");
-    EXPECT_TRUE(has("35 of 35 songs on"));
+    ASSERT_TRUE(ui.click("songs.beatbox.on.u00000000"));
+    EXPECT_TRUE(ui.has("34 of 35 songs on"));
+    ASSERT_TRUE(ui.click("songs.beatbox.on.u00000035"));
+    EXPECT_TRUE(ui.has("35 of 35 songs on"));
     EXPECT_NE(read_file(state / "Full.txt").find("u00000035 8F Song 35"), std::string::npos);
 }
 
@@ -173,11 +173,11 @@ TEST_F(SongsPage, FailedBeatboxSaveKeepsTheScreen) {
     write_file(state / "Carol.txt", "u00000001 03 One\nu00000002 07 Two\n");
     fs::create_directories(state / "Carol.txt.tmp");
     rescan();
-    click("songs.beatbox.down.u00000001");
-    EXPECT_TRUE(has("Could not save the Beatbox."));
+    ASSERT_TRUE(ui.click("songs.beatbox.down.u00000001"));
+    EXPECT_TRUE(ui.has("Could not save the Beatbox."));
     EXPECT_EQ(read_file(state / "Carol.txt"), "u00000001 03 One\nu00000002 07 Two\n");
     // The on-screen order stays as moved.
-    size_t two = text.find("Two"), one = text.find("One");
+    size_t two = ui.text.find("Two"), one = ui.text.find("One");
     ASSERT_NE(two, std::string::npos);
     EXPECT_LT(two, one);
 }

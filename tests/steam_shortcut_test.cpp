@@ -1,25 +1,22 @@
 // The Steam shortcut against the stand-in playing the setup engine's Steam commands: the section of repair and
 // recovery and the button beside PLAY drawn in a UI context without a window, and uninstall's removal.
-#include "wizard_frame.h"
+#include "ui_frames.h"
 
 #include "app.h"
 #include "app_process.h"
+#include "payload_fixture.h"
 #include "start_up.h"
 #include "steam.h"
+#include "text_count.h"
 
 #include <algorithm>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
-namespace {
+using text_test::count_of;
 
-size_t count_of(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+namespace {
 
 // An answer file as the engine writes it.
 std::string answer(const char *steam, const char *user, bool running, bool added, bool outdated,
@@ -35,7 +32,7 @@ std::string answer(const char *steam, const char *user, bool running, bool added
 
 struct Steam : ::testing::Test {
     olvane_test::TempDir dir;
-    wizard_test::Frames ui;
+    ui_frames::Frames ui;
     fs::path plan = dir / "plan.txt";
     fs::path log = dir / "standin.log";
     bool home = false; // draw the button beside PLAY instead of the section
@@ -46,16 +43,13 @@ struct Steam : ::testing::Test {
         app::os::set_env("OLVANE_STANDIN_PLAN", plan.u8string());
         app::os::set_env("OLVANE_STANDIN_LOG", log.u8string());
         fs::path payload = dir / "payload";
-        fs::path runtime =
-            app_test::windows_build() ? payload / "python" / "python.exe" : payload / "python" / "bin" / "python3";
-        fs::create_directories(runtime.parent_path());
-        fs::copy_file(olvane_test::standin_path(), runtime);
+        payload_test::make_payload(payload, payload_test::Engine::none);
         app::set_payload(payload);
         app::install().root = dir / "install";
         ui.open();
         ui.draw = [this](UiResult *) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(wizard_test::k_width, wizard_test::k_height));
+            ImGui::SetNextWindowSize(ImVec2(ui_frames::k_width, ui_frames::k_height));
             ImGui::Begin("steam test", nullptr, ImGuiWindowFlags_NoDecoration);
             if (section)
                 app::steam_section();

@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "app_process.h"
+#include "engine_run.h"
+#include "payload_fixture.h"
+#include "text_count.h"
 
 #include <chrono>
 #include <thread>
 
 namespace fs = std::filesystem;
 
-namespace {
+using text_test::count_of;
 
-size_t count_of(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+namespace {
 
 bool gone_within(const fs::path &path, int ms) {
     for (int waited = 0; waited < ms; waited += 100) {
@@ -42,12 +40,8 @@ struct UninstallRun : ::testing::Test {
         const char *display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-        fs::path runtime = app_test::windows_build() ? payload / "python" / "python.exe"
-                                                     : payload / "python" / "bin" / "python3";
-        fs::create_directories(runtime.parent_path());
-        fs::copy_file(olvane_test::standin_path(), runtime);
+        payload_test::make_payload(payload);
         fs::copy_file(olvane_test::app_path(), program);
-        olvane_test::write_file(payload / "engine" / "engine.py", "# the stand-in runs the plan\n");
         olvane_test::write_file(payload / "manifest.json", "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
         olvane_test::write_file(home / "payload.sha256", "digest");
         app_test::write_receipt(root, dir / "game", data, "1.3.0");
@@ -55,21 +49,7 @@ struct UninstallRun : ::testing::Test {
                                                   "remove {opt:--install-dir}/installed.json\n");
     }
     int run(const std::string &script) {
-        app_test::prepare_env(dir / "user", {{"SDL_VIDEO_DRIVER", ""},
-                                             {"OLVANE_LAUNCHER_SCRIPT", script},
-                                             {"VANTOR_INSTALL_DIR", root.u8string()},
-                                             {"VANTOR_LOG_DIR", logs.u8string()},
-                                             {"OLVANE_STANDIN_PLAN", (dir / "plan.txt").u8string()},
-                                             {"OLVANE_STANDIN_LOG", calls.u8string()},
-                                             {"ASAN_OPTIONS", "detect_leaks=0"}});
-        app::os::Process process;
-        std::string error;
-        if (!app::os::start({program.u8string(), "--payload", payload.u8string(), "--launcher"}, nullptr, &process,
-                            &error)) {
-            ADD_FAILURE() << error;
-            return -1;
-        }
-        return app::os::wait(process);
+        return engine_run::run_launcher({program, payload, dir / "user", root, logs, dir / "plan.txt", calls}, script);
     }
 };
 

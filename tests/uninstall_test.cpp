@@ -8,7 +8,7 @@
 namespace fs = std::filesystem;
 using maint_test::eventually;
 using maint_test::FakeEngine;
-using maint_test::Frames;
+using ui_frames::Frames;
 
 namespace {
 
@@ -173,7 +173,7 @@ TEST_F(Uninstall, AnEngineThatCannotStartStops) {
 
 TEST_F(Uninstall, ARefusedDataFolderStartsNothing) {
     fs::remove(data / "extraction-state.json");
-    Frames ui;
+    Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
     ui.draw = [](UiResult *result) { app::uninstall_page(1100, 720, result); };
     ASSERT_TRUE(ui.click("uninstall.data"));
     EXPECT_TRUE(app::g_removal.data);
@@ -189,7 +189,7 @@ TEST_F(Uninstall, ARefusedDataFolderStartsNothing) {
 
 TEST_F(Uninstall, TheEndPageOffersTheBackupAndCloses) {
     engine.plan("on --uninstall\nmkdir {opt:--backup-dir}/save\nwrite {opt:--backup-dir}/backup.json {}\nexit 0\n");
-    Frames ui;
+    Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
     ui.draw = [](UiResult *result) { app::uninstall_page(1100, 720, result); };
     ASSERT_TRUE(ui.click("uninstall.data"));
     ASSERT_TRUE(ui.click("uninstall.start"));
@@ -205,7 +205,7 @@ TEST_F(Uninstall, TheEndPageOffersTheBackupAndCloses) {
 
 TEST_F(Uninstall, NothingIsBackedUpWithoutTheBox) {
     engine.plan("on --uninstall\nexit 0\n");
-    Frames ui;
+    Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
     ui.draw = [](UiResult *result) { app::uninstall_page(1100, 720, result); };
     ASSERT_TRUE(ui.click("uninstall.start"));
     ASSERT_TRUE(eventually([] { return app::g_removal.state.load() >= 2; }));

@@ -13,7 +13,7 @@ void pc_app_home_notice();
 namespace fs = std::filesystem;
 using maint_test::eventually;
 using maint_test::FakeEngine;
-using maint_test::Frames;
+using ui_frames::Frames;
 
 namespace {
 
@@ -222,18 +222,21 @@ TEST_F(UpdateCheck, TheEngineThatCannotStartSaysSo) {
     EXPECT_EQ(app::g_check_status, "Could not check for updates. You can still play.");
 }
 
+// The home page's update line alone.
+void draw_home_notice(UiResult *) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1100, 720));
+    ImGui::Begin("line", nullptr, ImGuiWindowFlags_NoDecoration);
+    pc_app_home_notice();
+    ImGui::End();
+}
+
 // ---- Update line ----------------------------------------------------------------------------------------------------
 
 TEST_F(UpdateCheck, TheUpdateLineChecksAndOpensTheConfirmation) {
     engine.plan(answer_plan);
-    Frames ui;
-    ui.draw = [](UiResult *) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1100, 720));
-        ImGui::Begin("line", nullptr, ImGuiWindowFlags_NoDecoration);
-        pc_app_home_notice();
-        ImGui::End();
-    };
+    Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
+    ui.draw = draw_home_notice;
     EXPECT_FALSE(ui.shown("home.update"));
     ASSERT_TRUE(ui.click("updates.check"));
     ASSERT_TRUE(eventually([&] {
@@ -247,14 +250,8 @@ TEST_F(UpdateCheck, TheUpdateLineChecksAndOpensTheConfirmation) {
 }
 
 TEST_F(UpdateCheck, WithoutANewerAppAnOlderGameOffersToFinishItsUpdate) {
-    Frames ui;
-    ui.draw = [](UiResult *) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1100, 720));
-        ImGui::Begin("line", nullptr, ImGuiWindowFlags_NoDecoration);
-        pc_app_home_notice();
-        ImGui::End();
-    };
+    Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
+    ui.draw = draw_home_notice;
     app::Install &in = app::install();
     in.installed = true;
     in.version = "1.3.0";

@@ -1,6 +1,5 @@
 // What the maintenance tests share: a payload folder whose runtime is the stand-in (so the setup engine is whatever
-// plan the test writes), a private per-user base and log folder, and a UI context without a window in which the
-// app's pages are drawn frame by frame and pressed through their UI targets.
+// plan the test writes), a private per-user base and log folder, and the maintenance pages' size in the UI frames.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,15 +12,21 @@
 
 #include "app.h"
 #include "app_os.h"
+#include "payload_fixture.h"
 #include "pc_ui.h"
 #include "start_up.h"
 #include "test_support.h"
+#include "ui_frames.h"
 
 namespace maint_test {
 
 namespace fs = std::filesystem;
 
-inline bool windows_build() { return std::string(OLVANE_EXE_SUFFIX) == ".exe"; }
+// The maintenance pages are drawn at 1100 x 720; a control is looked for two frames after the page changed.
+constexpr float k_width = 1100, k_height = 720;
+constexpr int k_settle = 2;
+
+using payload_test::windows_build;
 
 // The setup engine of a test: the stand-in as the payload's runtime, running `plan`.
 struct FakeEngine {
@@ -32,10 +37,7 @@ struct FakeEngine {
     fs::path calls = dir / "calls.log";
 
     FakeEngine() {
-        fs::path runtime = windows_build() ? payload / "python" / "python.exe" : payload / "python" / "bin" / "python3";
-        fs::create_directories(runtime.parent_path());
-        fs::copy_file(olvane_test::standin_path(), runtime, fs::copy_options::overwrite_existing);
-        olvane_test::write_file(payload / "engine" / "engine.py", "# the stand-in runs the plan instead\n");
+        payload_test::make_payload(payload);
         fs::create_directories(user);
         app::set_payload(payload);
         app::set_payload_fields("1.3.0", "abcdef0123");
@@ -63,74 +65,5 @@ inline bool eventually(const std::function<bool()> &done, int ms = 20000) {
     }
     return done();
 }
-
-// A UI context without a window; `draw` is one frame's drawing, between NewFrame and Render.
-struct Frames {
-    std::function<void(UiResult *)> draw;
-    UiResult last{};
-
-    Frames() {
-        app::os::set_env("OLVANE_LAUNCHER_SCRIPT", "9999999:quit"); // targets are recorded only in scripted runs
-        ui_lock();
-        ui_context_begin(nullptr);
-        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures | ImGuiBackendFlags_HasGamepad;
-        ui_unlock();
-    }
-    ~Frames() {
-        ui_lock();
-        ui_context_end();
-        ui_unlock();
-        app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
-    }
-    UiResult frame() {
-        ui_lock();
-        ui_sdl_frame(1100, 720, 1);
-        ImGui::NewFrame();
-        UiResult result{};
-        if (draw)
-            draw(&result);
-        ImGui::Render();
-        ui_unlock();
-        last = result;
-        return result;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-    bool shown(const char *target) {
-        ui_lock();
-        ui_clear_targets();
-        ui_unlock();
-        frames(2);
-        float x, y;
-        ui_lock();
-        bool found = ui_test_target(target, &x, &y);
-        ui_unlock();
-        return found;
-    }
-    // Presses the control; the frame of the release is the one that acts. Its result stays in `last`.
-    bool click(const char *target) {
-        if (!shown(target))
-            return false;
-        float x = 0, y = 0;
-        ui_lock();
-        ui_test_target(target, &x, &y);
-        ImGui::GetIO().AddMousePosEvent(x, y);
-        ui_unlock();
-        frame();
-        ui_lock();
-        ImGui::GetIO().AddMouseButtonEvent(0, true);
-        ui_unlock();
-        frame();
-        ui_lock();
-        ImGui::GetIO().AddMouseButtonEvent(0, false);
-        ui_unlock();
-        UiResult acted = frame();
-        frame();
-        last = acted;
-        return true;
-    }
-};
 
 } // namespace maint_test

@@ -4,20 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "app_process.h"
+#include "engine_run.h"
+#include "payload_fixture.h"
+#include "text_count.h"
 
 #include <chrono>
 #include <thread>
 
 namespace fs = std::filesystem;
 
-namespace {
+using text_test::count_of;
 
-size_t count_of(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+namespace {
 
 struct UpdateRun : ::testing::Test {
     olvane_test::TempDir dir;
@@ -30,11 +28,7 @@ struct UpdateRun : ::testing::Test {
         const char *display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-        fs::path runtime = app_test::windows_build() ? payload / "python" / "python.exe"
-                                                     : payload / "python" / "bin" / "python3";
-        fs::create_directories(runtime.parent_path());
-        fs::copy_file(olvane_test::standin_path(), runtime);
-        olvane_test::write_file(payload / "engine" / "engine.py", "# the stand-in runs the plan\n");
+        payload_test::make_payload(payload);
         olvane_test::write_file(payload / "manifest.json", "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
         app_test::write_receipt(root, dir / "game", dir / "data", "1.3.0");
         olvane_test::write_file(dir / "plan.txt",
@@ -43,22 +37,8 @@ struct UpdateRun : ::testing::Test {
                                 "url=https://example.test/v1.4.0\\n\n"
                                 "on --stage-app\nlog stage\n");
     }
-    int run(const std::string &script) {
-        app_test::prepare_env(dir / "user", {{"SDL_VIDEO_DRIVER", ""},
-                                             {"OLVANE_LAUNCHER_SCRIPT", script},
-                                             {"VANTOR_INSTALL_DIR", root.u8string()},
-                                             {"VANTOR_LOG_DIR", logs.u8string()},
-                                             {"OLVANE_STANDIN_PLAN", (dir / "plan.txt").u8string()},
-                                             {"OLVANE_STANDIN_LOG", calls.u8string()},
-                                             {"ASAN_OPTIONS", "detect_leaks=0"}});
-        app::os::Process process;
-        std::string error;
-        if (!app::os::start({olvane_test::app_path().u8string(), "--payload", payload.u8string(), "--launcher"}, nullptr,
-                            &process, &error)) {
-            ADD_FAILURE() << error;
-            return -1;
-        }
-        return app::os::wait(process);
+    int run(const std::string &script, const fs::path &program = olvane_test::app_path()) {
+        return engine_run::run_launcher({program, payload, dir / "user", root, logs, dir / "plan.txt", calls}, script);
     }
 };
 
@@ -108,20 +88,7 @@ TEST_F(UpdateRun, AStagedAppIsSwappedInAndStartedWithUpdated) {
                             "write {opt:--stage-dir}/payload/engine/engine.py new engine\n"
                             "write {opt:--stage-dir}/payload.sha256 new digest\n"
                             "on --updated\nlog relaunched {arg:1} {arg:2} {arg:3} {arg:4}\n");
-    app_test::prepare_env(dir / "user", {{"SDL_VIDEO_DRIVER", ""},
-                                         {"OLVANE_LAUNCHER_SCRIPT", "500:uiwait:home.update;1500:ui:update.download;"
-                                                                    "12000:quit"},
-                                         {"VANTOR_INSTALL_DIR", root.u8string()},
-                                         {"VANTOR_LOG_DIR", logs.u8string()},
-                                         {"OLVANE_STANDIN_PLAN", (dir / "plan.txt").u8string()},
-                                         {"OLVANE_STANDIN_LOG", calls.u8string()},
-                                         {"ASAN_OPTIONS", "detect_leaks=0"}});
-    app::os::Process process;
-    std::string error;
-    ASSERT_TRUE(app::os::start({program.u8string(), "--payload", payload.u8string(), "--launcher"}, nullptr, &process,
-                               &error))
-        << error;
-    EXPECT_EQ(app::os::wait(process), 0);
+    EXPECT_EQ(run("500:uiwait:home.update;1500:ui:update.download;12000:quit", program), 0);
     for (int waited = 0; waited < 10000 && olvane_test::read_file(calls).find("relaunched") == std::string::npos;
          waited += 50)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -10,7 +10,7 @@
 namespace fs = std::filesystem;
 using maint_test::eventually;
 using maint_test::FakeEngine;
-using maint_test::Frames;
+using ui_frames::Frames;
 
 namespace {
 
@@ -216,7 +216,7 @@ TEST_F(Staging, CancelWritesTheCancelFileOnce) {
 // ---- Pages ----------------------------------------------------------------------------------------------------------
 
 TEST_F(Staging, ThePagesGoBackToTheLauncher) {
-    Frames ui;
+    Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
     ui.draw = [](UiResult *result) { app::update_screen_draw(1100, 720, result); };
     app::g_check = app::Check::Done; // no automatic check in this case
     app::g_version = "1.4.0";
@@ -240,7 +240,7 @@ TEST_F(Staging, ThePagesGoBackToTheLauncher) {
 }
 
 TEST_F(Staging, ASuccessfulSwapClosesTheWindow) {
-    Frames ui;
+    Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
     ui.draw = [](UiResult *result) { app::update_screen_draw(1100, 720, result); };
     app::g_check = app::Check::Done;
     app::g_leave = true;

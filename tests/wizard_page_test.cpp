@@ -1,10 +1,11 @@
 // The setup wizard drawn in a UI context without a window: its steps, the main button's rules, taking over an
 // installation found in the chosen folder, and the Build Tools check answered by the stand-in.
-#include "wizard_frame.h"
+#include "ui_frames.h"
 
 #include "app.h"
 #include "app_process.h"
 #include "app_screens.h"
+#include "payload_fixture.h"
 #include "start_up.h"
 #include "wizard.h"
 
@@ -15,19 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The payload's language runtime, where python_in looks for it: a copy of the stand-in.
-fs::path make_payload(const fs::path &folder) {
-    fs::path runtime =
-        app_test::windows_build() ? folder / "python" / "python.exe" : folder / "python" / "bin" / "python3";
-    fs::create_directories(runtime.parent_path());
-    fs::copy_file(olvane_test::standin_path(), runtime, fs::copy_options::overwrite_existing);
-    fs::create_directories(folder / "engine");
-    return runtime;
-}
-
 struct Wizard : ::testing::Test {
     olvane_test::TempDir dir;
-    wizard_test::Frames ui;
+    ui_frames::Frames ui;
     fs::path plan = dir / "plan.txt";
     fs::path log = dir / "standin.log";
 
@@ -39,7 +30,7 @@ struct Wizard : ::testing::Test {
         ui.draw = [](UiResult *result) {
             app::take_pick();
             app::poll_tools_check();
-            app::first_run_page(wizard_test::k_width, wizard_test::k_height, result);
+            app::first_run_page(ui_frames::k_width, ui_frames::k_height, result);
         };
         app::g_screen = app::Screen::FirstRun;
         app::g_form_error.clear();
@@ -73,7 +64,7 @@ struct Wizard : ::testing::Test {
 // Runs first: the check runs once per process, from the first frame that asks for it.
 TEST_F(Wizard, BuildToolsMissingShowsTheTickedBox) {
     fs::path payload = dir / "payload";
-    make_payload(payload);
+    payload_test::make_payload(payload, payload_test::Engine::folder);
     olvane_test::write_file(plan, "log {arg:1} {arg:3} {arg:5}\nexit 3\n");
     app::set_payload(payload);
     EXPECT_FALSE(app::g_tools_known);
@@ -189,7 +180,7 @@ TEST_F(Wizard, ButtonsStayPutWhileTheReviewAnswers) {
     EXPECT_EQ(y, row) << "once the review has failed";
 
     // A narrow window wraps the longer waiting line: the row still keeps its place.
-    ui.draw = [](UiResult *result) { app::first_run_page(360, wizard_test::k_height, result); };
+    ui.draw = [](UiResult *result) { app::first_run_page(360, ui_frames::k_height, result); };
     app::g_setup_step = 1;
     ui.frames(2);
     ASSERT_TRUE(ui.where("setup.next", &x, &row));

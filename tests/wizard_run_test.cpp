@@ -5,25 +5,17 @@
 
 #include "app_os.h"
 #include "app_process.h"
+#include "env_scope.h"
+#include "payload_fixture.h"
 #include "test_support.h"
 
 #include <cstdlib>
 
 namespace fs = std::filesystem;
 
-namespace {
+using env_test::Env;
 
-struct Env {
-    std::vector<std::string> names;
-    void set(const char *name, const std::string &value) {
-        app::os::set_env(name, value);
-        names.push_back(name);
-    }
-    ~Env() {
-        for (const std::string &n : names)
-            app::os::unset_env(n.c_str());
-    }
-};
+namespace {
 
 std::string all_err(const fs::path &logs) {
     return app_test::session_err(logs);
@@ -37,11 +29,7 @@ TEST(WizardRun, ThreeStepsThenSetupWithoutTheBuildTools) {
         GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     olvane_test::TempDir dir;
     fs::path payload = dir / "payload";
-    fs::path runtime =
-        app_test::windows_build() ? payload / "python" / "python.exe" : payload / "python" / "bin" / "python3";
-    fs::create_directories(runtime.parent_path());
-    fs::create_directories(payload / "engine");
-    fs::copy_file(olvane_test::standin_path(), runtime);
+    payload_test::make_payload(payload, payload_test::Engine::folder);
     fs::path copy = dir / "copy";
     olvane_test::write_file(copy / "default.xbe", "xbe");
     fs::path root = dir / "root", data = dir / "data", logs = dir / "logs";

@@ -1,8 +1,11 @@
-// A UI context without a window for the app's own pages: each frame draws what the test hands it, and controls are
-// found and clicked through their UI targets.
+// A UI context without a window for the app's own pages: each frame draws what the test hands it, controls are
+// found and clicked through their UI targets, and the text a frame drew can be read back.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app_os.h"
 #include "pc_ui.h"
@@ -12,14 +15,31 @@
 #include <string>
 #include <thread>
 
-namespace wizard_test {
+namespace ui_frames {
 
 constexpr float k_width = 1100, k_height = 900;
 
 struct Frames {
     std::function<void(UiResult *)> draw;
-    UiResult last{};
-    bool left = false; // some frame asked to leave
+    float width = k_width, height = k_height;
+    int settle = 0;            // frames drawn before shown() and click() look for a control
+    int seek = 1;              // frames click() draws, looking after each, before it gives up on a control
+    bool capture_text = false; // keep what each frame drew as text in `text`
+    int log_depth = -1;        // tree depth the text log opens by itself (-1: the UI library's default)
+    std::string text;
+    UiResult last{};           // the last frame's result; after a click, the result of the frame that acted
+    bool left = false;         // some frame asked to leave
+    bool opened = false;
+
+    Frames() = default;
+    // Opened for the life of the object, at the given size, looking only after `settle_frames` frames.
+    Frames(float w, float h, int settle_frames) : width(w), height(h), settle(settle_frames) { open(); }
+    ~Frames() {
+        if (opened)
+            close();
+    }
+    Frames(const Frames &) = delete;
+    Frames &operator=(const Frames &) = delete;
 
     void open() {
         app::os::set_env("OLVANE_LAUNCHER_SCRIPT", "9999999:quit"); // targets are recorded only in scripted runs
@@ -28,22 +48,31 @@ struct Frames {
         // No renderer: the atlas's textures are asked for and never uploaded, which is all a frame needs here.
         ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures | ImGuiBackendFlags_HasGamepad;
         ui_unlock();
+        opened = true;
     }
     void close() {
         ui_lock();
         ui_context_end();
         ui_unlock();
         app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
+        opened = false;
     }
 
     UiResult frame() {
         ui_lock();
         ui_clear_targets();
-        ui_sdl_frame(k_width, k_height, 1);
+        ui_sdl_frame(width, height, 1);
         ImGui::NewFrame();
+        if (capture_text)
+            ImGui::LogToBuffer(log_depth);
         UiResult result{};
         if (draw)
             draw(&result);
+        if (capture_text) {
+            text = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+            GImGui->LogBuffer.clear();
+        }
         ImGui::Render();
         ui_unlock();
         last = result;
@@ -54,6 +83,7 @@ struct Frames {
         for (int i = 0; i < n; ++i)
             frame();
     }
+    bool has(const std::string &words) const { return text.find(words) != std::string::npos; }
     // Draws frames until `done` holds, up to `ms` of wall time.
     bool until(const std::function<bool()> &done, int ms = 10000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -66,9 +96,11 @@ struct Frames {
         return false;
     }
     bool shown(const char *target) {
+        frames(settle);
         float x, y;
         return where(target, &x, &y);
     }
+    bool shown(const std::string &target) { return shown(target.c_str()); }
     void with_io(const std::function<void(ImGuiIO &)> &feed) {
         ui_lock();
         feed(ImGui::GetIO());
@@ -89,9 +121,9 @@ struct Frames {
         with_io([&](ImGuiIO &io) { io.AddMousePosEvent(x, y); });
         frame();
     }
-    void button(bool down) {
+    UiResult button(bool down) {
         with_io([down](ImGuiIO &io) { io.AddMouseButtonEvent(0, down); });
-        frame();
+        return frame();
     }
     // Clicks the control; true when it was there to click. The page may move while the pointer gets there (an
     // answer from another thread changes a line above it): the button goes down only where the control was drawn
@@ -100,8 +132,13 @@ struct Frames {
     bool click(const char *target) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             float x = 0, y = 0;
-            frame();
-            if (!where(target, &x, &y))
+            frames(settle > 1 ? settle - 1 : 0);
+            bool found = false;
+            for (int look = 0; look < seek && !found; ++look) {
+                frame();
+                found = where(target, &x, &y);
+            }
+            if (!found)
                 return false;
             mouse_to(x, y);
             if (!still_at(target, x, y))
@@ -109,8 +146,9 @@ struct Frames {
             button(true);
             const bool held = still_at(target, x, y);
             bool moved = false;
+            UiResult acted{};
             if (held) {
-                button(false);
+                acted = button(false);
                 moved = !still_at(target, x, y);
                 mouse_to(-1, -1);
             } else {
@@ -123,11 +161,21 @@ struct Frames {
                 ADD_FAILURE() << target << " moved while the button was down";
                 return false;
             }
-            if (held)
+            if (held) {
+                last = acted;
                 return true;
+            }
         }
         ADD_FAILURE() << target << " kept moving under the pointer";
         return false;
+    }
+    bool click(const std::string &target) { return click(target.c_str()); }
+    // Presses and lets go at a point, wherever the controls are.
+    void click_at(float x, float y) {
+        mouse_to(x, y);
+        button(true);
+        button(false);
+        frame();
     }
     void press(ImGuiKey key) {
         with_io([key](ImGuiIO &io) { io.AddKeyEvent(key, true); });
@@ -135,6 +183,10 @@ struct Frames {
         with_io([key](ImGuiIO &io) { io.AddKeyEvent(key, false); });
         frames(2);
     }
+    void type(const char *chars) {
+        with_io([chars](ImGuiIO &io) { io.AddInputCharactersUTF8(chars); });
+        frames(2);
+    }
 };
 
-} // namespace wizard_test
+} // namespace ui_frames
