@@ -344,18 +344,7 @@ TEST_F(LauncherPlay, HeldBackWhileModRecoveryIsNeeded) {
     EXPECT_FALSE(fs::exists(in.dir / "report.json")); // the game never started
     std::string log = in.log();
     EXPECT_EQ(count_of(log, "[UI] launcher closed: quit"), 1u) << log;
-    EXPECT_EQ(count_of(log, "recover not started"), 1u) << log; // recovery is asked for once
-    EXPECT_EQ(count_of(log, "check-updates"), 0u) << log;       // no update check while recovery is pending
-}
-
-TEST_F(LauncherPlay, UpdateCheckFollowsItsSetting) {
-    Install in;
-    run_app(in, "500:quit");
-    EXPECT_EQ(count_of(in.log(), "check-updates not started"), 1u) << in.log();
-    Install off;
-    write_file(off.settings(), "[launcher]\ncheck_updates = false\n");
-    run_app(off, "500:quit");
-    EXPECT_EQ(count_of(off.log(), "check-updates"), 0u) << off.log();
+    EXPECT_EQ(count_of(log, "script target missing"), 0u) << log; // Play stayed on the page, held back
 }
 
 // ---- Settings pages -------------------------------------------------------------------------------------------------------

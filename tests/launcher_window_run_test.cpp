@@ -61,12 +61,18 @@ class LauncherRun : public testing::Test {
 protected:
     olvane_test::TempDir tmp;
     fs::path logs = tmp / "logs";
+    fs::path install = tmp / "install";
+
+    // Without a playable install the app opens on its setup wizard instead of the launcher pages: every run gets
+    // one whose game is the stand-in.
+    void SetUp() override { app_test::write_receipt(install, tmp / "game", tmp / "data"); }
 
     // Runs the program with --launcher on a fresh virtual display; the session log's standard error is `log`.
     app_test::Result run(const std::string &script, const app_test::Vars &more = {}) {
         // The X, GL and D-Bus client libraries keep allocations to the end of a sanitized run; the UI code's own
         // leaks are checked by the in-process context test.
-        app_test::Vars vars = {{"VANTOR_LOG_DIR", logs.u8string()},
+        app_test::Vars vars = {{"VANTOR_INSTALL_DIR", install.u8string()},
+                               {"VANTOR_LOG_DIR", logs.u8string()},
                                {"OLVANE_LAUNCHER_SCRIPT", script},
                                {"ASAN_OPTIONS", "detect_leaks=0"}};
         vars.insert(vars.end(), more.begin(), more.end());
@@ -163,10 +169,8 @@ TEST_F(LauncherRun, NamedControlsAreClickedAndTheWindowEndsAsTheyAsk) {
 }
 
 TEST_F(LauncherRun, PlayClosesTheWindowAndTheGameStartsWithItsExitCode) {
-    const fs::path root = tmp / "install", source = tmp / "game", data = tmp / "data", report = tmp / "game.json";
-    app_test::write_receipt(root, source, data);
-    const app_test::Result result = run("0:ui:Play;10000:quit", {{"VANTOR_INSTALL_DIR", root.u8string()},
-                                                                 {"OLVANE_STANDIN_REPORT", report.u8string()},
+    const fs::path report = tmp / "game.json";
+    const app_test::Result result = run("0:ui:Play;10000:quit", {{"OLVANE_STANDIN_REPORT", report.u8string()},
                                                                  {"OLVANE_STANDIN_EXIT", "7"}});
     EXPECT_EQ(result.code, 7) << result.err << log;
     EXPECT_NE(log.find("[UI] launcher closed: play\n"), std::string::npos) << log;
