@@ -8,6 +8,7 @@
 //   Reading        what the pages ask
 #include "mod_jobs.h"
 #include "mod_view_state.h"
+#include "payload_program.h"
 
 #include "app.h"
 #include "app_os.h"
@@ -70,11 +71,6 @@ const Command *find_command(const std::string &name) {
     return nullptr;
 }
 
-bool regular_file(const fs::path &path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 fs::path path_of(const std::string &text) {
     try {
         return fs::u8path(text);
@@ -122,26 +118,13 @@ bool start_job(const std::string &request, const std::string &id) {
     if (!env("OLVANE_TEXTURE_ROOT").empty() && !known->with_texture_root)
         return refuse("Managed installs use the data folder's mods directory; unset OLVANE_TEXTURE_ROOT first.");
 
-    fs::path source = working_folder();
-    fs::path payload = app::payload();
-    if (!payload.empty())
-        source = payload / "source";
-    if (!regular_file(source / "setup/mods.py"))
-        source = path_of(VANTOR_MOD_SOURCE_DIR);
-    fs::path script = source / "setup/mods.py";
-    if (!regular_file(script))
+    const PayloadProgram program = payload_program("setup/mods.py", VANTOR_MOD_SOURCE_DIR, "VANTOR_MOD_PYTHON");
+    if (program.script.empty())
         return refuse("This installation has no mod helper; local mods still work.");
-
-    fs::path bundled = app::python_in(source.parent_path());
-    std::string interpreter;
-    if (!bundled.empty())
-        interpreter = path_utf8(bundled);
-    else if (!env("VANTOR_MOD_PYTHON").empty())
-        interpreter = env("VANTOR_MOD_PYTHON");
-    else if (std::getenv("VANTOR_INSTALL_DIR"))
+    if (program.runtime_missing)
         return refuse("Bundled Python is missing; repair this installation to use catalogue downloads.");
-    else
-        interpreter = path_utf8(app::os::find_on_path("python.exe"));
+    const fs::path &script = program.script;
+    const std::string &interpreter = program.interpreter;
 
     fs::path state = root();
     std::error_code ec;

@@ -7,6 +7,7 @@
 //   Runs       start, poll, clear
 //   Pickers    the folder browser and the open-file dialog
 #include "mod_jobs.h"
+#include "payload_program.h"
 
 #include "app.h"
 #include "app_os.h"
@@ -41,25 +42,6 @@ std::string g_picked;
 bool g_picked_ready = false;
 
 constexpr uintmax_t k_result_max = 65536;
-
-bool regular_file(const fs::path &path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-fs::path path_of(const std::string &text) {
-    try {
-        return fs::u8path(text);
-    } catch (...) {
-        return {};
-    }
-}
-
-fs::path working_folder() {
-    std::error_code ec;
-    fs::path here = fs::current_path(ec);
-    return ec ? fs::path() : here;
-}
 
 bool fail(const char *message) {
     g_view = SaveImportView();
@@ -106,26 +88,14 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
     if (apply && (g_view.token.empty() || g_view.count == 0))
         return false;
 
-    fs::path folder = working_folder();
-    fs::path payload = app::payload();
-    if (!payload.empty())
-        folder = payload / "source";
-    if (!regular_file(folder / "scripts/save-import.py"))
-        folder = path_of(VANTOR_SAVE_SOURCE_DIR);
-    fs::path importer = folder / "scripts/save-import.py";
-    if (!regular_file(importer))
+    const PayloadProgram program =
+        payload_program("scripts/save-import.py", VANTOR_SAVE_SOURCE_DIR, "VANTOR_SAVE_PYTHON");
+    if (program.script.empty())
         return fail("The save importer is missing. Repair this installation and try again.");
-
-    fs::path bundled = app::python_in(folder.parent_path());
-    std::string interpreter;
-    if (!bundled.empty())
-        interpreter = path_utf8(bundled);
-    else if (!env("VANTOR_SAVE_PYTHON").empty())
-        interpreter = env("VANTOR_SAVE_PYTHON");
-    else if (std::getenv("VANTOR_INSTALL_DIR"))
+    if (program.runtime_missing)
         return fail("The save importer is unavailable. Repair this installation and try again.");
-    else
-        interpreter = path_utf8(app::os::find_on_path("python.exe"));
+    const fs::path &importer = program.script;
+    const std::string &interpreter = program.interpreter;
 
     std::error_code ec;
     fs::path temp = fs::temp_directory_path(ec);
