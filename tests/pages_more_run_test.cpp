@@ -23,9 +23,11 @@ TEST(PagesMoreRun, SongsBeatboxAndHeroFromAScript) {
     song_library_id(song.c_str(), id, sizeof id);
     write_file(data / "song-state" / "Alice.txt", "retail keep\r\nu00000001 03 One\r\nu00000002 07 Two\r\n");
 
-    std::string script = "400:ui:Songs;1200:ui:songs.on." + std::string(id) +
-                         ";1800:ui:songs.beatbox.down.u00000001;2400:ui:Cheats;3000:ui:cheats.story_hero;"
-                         "3600:ui:cheats.story_hero.7;4400:quit";
+    // Steps well apart: a click that comes due while the one before is still pending replaces it, and a slow
+    // (sanitizer, loaded) machine draws few frames a second.
+    std::string script = "500:ui:Songs;2000:ui:songs.on." + std::string(id) +
+                         ";3500:ui:songs.beatbox.down.u00000001;5000:ui:Cheats;6500:ui:cheats.story_hero;"
+                         "8000:ui:cheats.story_hero.7;10000:quit";
     app_test::prepare_env(dir / "user", {{"VANTOR_INSTALL_DIR", root.u8string()},
                                          {"VANTOR_LOG_DIR", logs.u8string()},
                                          {"OLVANE_LAUNCHER_SCRIPT", script}});
