@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -36,11 +37,11 @@ struct TempDir {
   TempDir() {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     std::error_code ec;
+    // Short: the install page refuses folders longer than the game can be built in, and tests install below here.
     for (;;) {
-      auto name = "olvane-test-" + std::to_string(random()) + "-" + std::to_string(stamp) + "-" +
-                  std::to_string(counter++);
+      char name[32];
+      std::snprintf(name, sizeof name, "olvane-%08x-%u", static_cast<unsigned>(random()), counter++);
       path = std::filesystem::temp_directory_path(ec) / name;
       if (std::filesystem::create_directories(path, ec))
         break;
