@@ -3,6 +3,7 @@
 #include "app.h"
 #include "install_receipt.h"
 #include "installed_ini.h"
+#include "record_file.h"
 #include "start_up.h"
 
 #include "app_os.h"
@@ -74,6 +75,47 @@ TEST(AppCommandLine, OptionsFillTheFirstRunAndTheDecisions) {
     EXPECT_TRUE(forced.force_launcher);
     EXPECT_FALSE(app::read_options({"--play", "--dump"}, &forced, &error));
     EXPECT_EQ(error, "Unknown option: --dump");
+}
+
+// ---- paths pinned at start --------------------------------------------------------------------------
+
+// Loading the receipt moves the working folder; the user base and the settings path must not move with it.
+TEST(AppStartPaths, RelativeUserBaseAndSettingsStayWhereTheAppStarted) {
+    olvane_test::TempDir tmp;
+    fs::path before = fs::current_path();
+    fs::create_directories(tmp.path / "start");
+    fs::create_directories(tmp.path / "game-source");
+    fs::current_path(tmp.path / "start");
+    fs::path start = fs::current_path();
+    struct Case {
+        const char *settings, *base;
+        std::string settings_after, base_after;
+    } cases[] = {
+        {"mine.ini", "base", (start / "mine.ini").u8string(), (start / "base").u8string()},
+        {"NONE", "", "NONE", ""},
+        {"none", nullptr, "none", ""},
+        {"", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        for (auto [name, value] : {std::pair{"OLVANE_SETTINGS", c.settings}, {"VANTOR_APP_USER_BASE", c.base}}) {
+            if (value)
+                app::os::set_env(name, value);
+            else
+                app::os::unset_env(name);
+        }
+        app::pin_start_paths();
+        fs::current_path(tmp.path / "game-source");
+        EXPECT_EQ(app::env_text("OLVANE_SETTINGS"), c.settings_after) << c.settings;
+        EXPECT_EQ(app::env_text("VANTOR_APP_USER_BASE"), c.base_after) << (c.base ? c.base : "(unset)");
+        if (!c.base_after.empty()) {
+            EXPECT_EQ(app::os::user_base(), start / "base");
+            EXPECT_EQ(app::state_dir(), start / "base" / "VantorOlvane");
+        }
+        fs::current_path(start);
+    }
+    app::os::unset_env("OLVANE_SETTINGS");
+    app::os::unset_env("VANTOR_APP_USER_BASE");
+    fs::current_path(before);
 }
 
 // ---- version rules --------------------------------------------------------------------------------

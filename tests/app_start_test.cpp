@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -145,8 +146,53 @@ TEST_F(AppStart, GivenPathsAreMadeAbsolute) {
 TEST_F(AppStart, EmptyPayloadOptionLooksUpAsIfNoneWasGiven) {
     ASSERT_EQ(run({"--payload", ""}).code, 0);
     EXPECT_NE(startup_line(log()).find("setup files none (v)"), std::string::npos) << log();
-    // The option's presence alone keeps the placement from running.
-    EXPECT_EQ(log().find("[APP] placement:"), std::string::npos) << log();
+}
+
+// A program that carries a payload, beside a home copy it would hand over to: the "--payload" option, even an
+// empty one, and VANTOR_SETUP_PAYLOAD, even defined empty, keep it where it is.
+class AppPlacementSkip : public AppStart {
+  protected:
+    fs::path download = tmp.path / "download" / "VantorOlvane.exe";
+    fs::path report = tmp.path / "report.json";
+    Vars vars = {{"OLVANE_STANDIN_REPORT", text(report)}};
+
+    void SetUp() override {
+        fs::path home = base / "Programs" / "VantorOlvane";
+        fs::create_directories(home);
+        fs::copy_file(olvane_test::standin_path(), home / "VantorOlvane.exe");
+        olvane_test::write_file(home / "payload" / "manifest.json", "{\"version\": \"9.0.0\"}\n");
+        fs::create_directories(download.parent_path());
+        fs::copy_file(olvane_test::bin_dir() / (std::string("olvane_payload_app") + OLVANE_EXE_SUFFIX), download);
+    }
+};
+
+TEST_F(AppPlacementSkip, AnEmptyPayloadOptionKeepsTheDownloadWhereItIs) {
+    // Without it the download hands over to the home copy.
+    ASSERT_EQ(run_program(download, {}, vars).code, 0) << log();
+    ASSERT_TRUE(app_test::wait_for(report, 10000)) << log();
+    EXPECT_NE(log().find("[APP] handing over to the installed app: "), std::string::npos) << log();
+
+    // The logs stay (on Windows the home copy may still hold one open): only what the next run adds counts.
+    fs::remove(report);
+    size_t seen = log().size();
+    ASSERT_EQ(run_program(download, {"--payload", ""}, vars).code, 0) << log();
+    EXPECT_EQ(log().find("handing over", seen), std::string::npos) << log();
+    EXPECT_NE(startup_line(log()).find("setup files none (v)"), std::string::npos) << log();
+    EXPECT_FALSE(app_test::wait_for(report, 500)) << "the home copy must not have been started";
+}
+
+TEST_F(AppPlacementSkip, AnEmptyPayloadVariableKeepsTheDownloadWhereItIs) {
+    // putenv, because setting a variable to "" through the app's own call removes it.
+    static char empty_payload[] = "VANTOR_SETUP_PAYLOAD=";
+    app_test::prepare_env(base, vars);
+    putenv(empty_payload);
+    if (!std::getenv("VANTOR_SETUP_PAYLOAD"))
+        GTEST_SKIP() << "this system's C runtime cannot define a variable with an empty value";
+    Result result = app_test::run_program(tmp.path, download, {});
+    app::os::unset_env("VANTOR_SETUP_PAYLOAD");
+    ASSERT_EQ(result.code, 0) << log();
+    EXPECT_EQ(log().find("handing over"), std::string::npos) << log();
+    EXPECT_FALSE(app_test::wait_for(report, 500)) << "the home copy must not have been started";
 }
 
 // ---- the install root ---------------------------------------------------------------------------

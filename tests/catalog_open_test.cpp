@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalog_fixture.h"
+#include "text_count.h"
 
 using catalog_test::ScopedEnv;
 using catalog_test::SettingsFile;
@@ -209,16 +210,18 @@ TEST_F(SettingsFile, FailedCheckedSaveLeavesTheFileAndReports) {
 }
 
 TEST_F(SettingsFile, StoreReportsGoToTheLogAsSettingsLines) {
-    write("[display]\nwindow_width = 12px\nwindow_height = 100\n");
     ScopedEnv env("OLVANE_RENDER_SCALE", "huge");
-    std::string log = stderr_of([&] { EXPECT_EQ(open(), 1); });
-    EXPECT_NE(log.find("[SETTINGS] settings: [display] window_width = 12px is not valid; using the default\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("[SETTINGS] settings: OLVANE_RENDER_SCALE=huge is not a valid value for display.render_scale; "
-                       "ignored\n"),
-              std::string::npos)
-        << log;
+    const std::string bad_value =
+        "[SETTINGS] settings: [display] window_width = 12px is not valid; using the default\n";
+    const std::string bad_override =
+        "[SETTINGS] settings: OLVANE_RENDER_SCALE=huge is not a valid value for display.render_scale; ignored\n";
+    // Opened again, as after every setup run: still one line for each.
+    for (int opening = 1; opening <= 2; ++opening) {
+        write("[display]\nwindow_width = 12px\nwindow_height = 100\n");
+        std::string log = stderr_of([&] { EXPECT_EQ(open(), 1); });
+        EXPECT_EQ(text_test::count_of(log, bad_value), 1u) << "opening " << opening << ":\n" << log;
+        EXPECT_EQ(text_test::count_of(log, bad_override), 1u) << "opening " << opening << ":\n" << log;
+    }
     EXPECT_EQ(olvane_settings_get("display", "window_height", -1), 240);
     EXPECT_EQ(olvane_settings_get("display", "render_scale", -1), 2);
 }

@@ -2,8 +2,13 @@
 // stand-in follows the test's plan and logs its calls.
 #pragma once
 
-#include "app_process.h"
+#include <gtest/gtest.h>
 
+#include "app_process.h"
+#include "payload_fixture.h"
+#include "test_support.h"
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -39,5 +44,29 @@ inline int run_launcher(const LauncherRun &run, const std::string &script) {
     }
     return app::os::wait(process);
 }
+
+// A launcher run's tree: a payload building v1.3.0 whose engine is the stand-in following `plan`, and a playable
+// v1.3.0 install in `root`. A case that keeps the payload elsewhere sets `payload` in its constructor.
+struct LauncherTest : ::testing::Test {
+    olvane_test::TempDir dir;
+    fs::path payload = dir / "payload";
+    fs::path root = dir / "root";
+    fs::path data = dir / "data";
+    fs::path logs = dir / "logs";
+    fs::path plan = dir / "plan.txt";
+    fs::path calls = dir / "calls.log";
+
+    void SetUp() override {
+        const char *display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+        payload_test::make_payload(payload);
+        olvane_test::write_file(payload / "manifest.json", "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
+        app_test::write_receipt(root, dir / "game", data, "1.3.0");
+    }
+    int run(const std::string &script, const fs::path &program = olvane_test::app_path()) {
+        return run_launcher({program, payload, dir / "user", root, logs, plan, calls}, script);
+    }
+};
 
 } // namespace engine_run

@@ -1,12 +1,15 @@
 // Both sides of the setup hand-off in one small program, for the hand-off tests:
-//   handoff_probe ask <root> <report> <timeout-ms>   asks for the hand-off and writes the answer to <report>.ask
-//   handoff_probe --setup-handoff <app> <wrapper> <root> <report> <timeout-ms>
-//                                                    the fresh copy: waits and writes the outcome to <report>
+//   handoff_probe ask <root> <report> <timeout-ms> [<delay-ms>]
+//                                                    asks for the hand-off and writes the answer to <report>.ask
+//   handoff_probe --setup-handoff <app> <wrapper> <root> <report> <timeout-ms> [<delay-ms>]
+//                                                    the fresh copy: lets <delay-ms> pass, waits and writes the
+//                                                    outcome to <report>
 #include "app_os.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,7 +23,9 @@ void write(const std::string &path, const std::string &text) {
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 6 && args[0] == "--setup-handoff") {
+    if ((args.size() == 6 || args.size() == 7) && args[0] == "--setup-handoff") {
+        if (args.size() == 7)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[6].c_str())));
         auto start = std::chrono::steady_clock::now();
         std::string error;
         bool ok = app::os::wait_setup_handoff(args[1].c_str(), args[2].c_str(), std::filesystem::u8path(args[3]),
@@ -30,9 +35,11 @@ int main(int argc, char **argv) {
         write(args[4], (ok ? std::string("ok") : "failed: " + error) + "\n" + std::to_string(ms) + "\n");
         return ok ? 0 : 1;
     }
-    if (args.size() == 4 && args[0] == "ask") {
+    if ((args.size() == 4 || args.size() == 5) && args[0] == "ask") {
         std::string error;
         std::vector<std::string> request = {app::os::program().u8string(), args[2], args[3]};
+        if (args.size() == 5)
+            request.push_back(args[4]);
         app::os::SetupHandoff answer = app::os::setup_handoff(std::filesystem::u8path(args[1]), request, &error);
         write(args[2] + ".ask", answer == app::os::SetupHandoff::Started   ? "Started"
                                 : answer == app::os::SetupHandoff::Unneeded ? "Unneeded"

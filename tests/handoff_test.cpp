@@ -26,11 +26,13 @@ struct Wrapper {
     fs::path report = dir / "report.txt";
 
     // The wrapper lives in `folder`, starts the probe asking for the hand-off of `root`, then stays `stay_ms`.
-    app_test::Result run(const fs::path &folder, unsigned wait_budget_ms, unsigned stay_ms) {
+    // `delay_ms` passes in the fresh copy before it checks the handles.
+    app_test::Result run(const fs::path &folder, unsigned wait_budget_ms, unsigned stay_ms, unsigned delay_ms = 0) {
         fs::create_directories(folder);
         fs::copy_file(olvane_test::standin_path(), folder / "VantorLauncher.exe", fs::copy_options::overwrite_existing);
         olvane_test::write_file(dir / "plan.txt", "run " + plain(probe()) + " ask " + plain(root) + " " +
                                                       plain(report) + " " + std::to_string(wait_budget_ms) +
+                                                      (delay_ms ? " " + std::to_string(delay_ms) : std::string()) +
                                                       "\nsleep " + std::to_string(stay_ms) + "\n");
         app_test::prepare_env(dir / "base", {{"OLVANE_STANDIN_PLAN", (dir / "plan.txt").u8string()}});
         return app_test::run_program(dir.path, folder / "VantorLauncher.exe", {});
@@ -53,6 +55,17 @@ TEST(Handoff, TheFreshCopyWaitsForTheAppAndTheWrapper) {
     ASSERT_TRUE(app_test::wait_for(w.report, 15000));
     std::string outcome = w.outcome();
     EXPECT_EQ(outcome.substr(0, 3), "ok\n") << outcome;
+}
+
+TEST(Handoff, BothAlreadyEndedIsValidAndNeedsNoWait) {
+    Wrapper w;
+    auto result = w.run(w.root, 10000, 0, 1500);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(w.ask(), "Started");
+    ASSERT_TRUE(app_test::wait_for(w.report, 15000));
+    std::string outcome = w.outcome();
+    ASSERT_EQ(outcome.substr(0, 3), "ok\n") << outcome;
+    EXPECT_LT(std::atol(outcome.substr(3).c_str()), 1000) << outcome; // no wait once both are gone
 }
 
 TEST(Handoff, AWrapperThatStaysStopsTheFreshCopy) {

@@ -62,31 +62,42 @@ std::vector<int> keys_of(const InputBindings &b, int control) {
     return std::vector<int>(b.key[control], b.key[control] + b.count[control]);
 }
 
-TEST_F(InputConfig, CatalogueDefaults) {
-    std::string log;
-    InputHostConfig cfg = build(&log);
-    EXPECT_EQ(log, "");
-    EXPECT_EQ(cfg.keyboard, INPUT_HOST_KEYBOARD_AUTO);
-    EXPECT_EQ(cfg.players, 0);
-    EXPECT_EQ(cfg.use_sdl, 1);
-    EXPECT_EQ(cfg.rumble_percent, 100);
-    EXPECT_EQ(cfg.rumble_floor, 60);
-    EXPECT_EQ(cfg.rumble_min_ms, 200);
-    EXPECT_EQ(cfg.rumble_on_connect, 1);
-    EXPECT_EQ(cfg.ignore_focus, 0);
-    EXPECT_EQ(cfg.no_pads, 0);
-    EXPECT_EQ(cfg.virtual_pads, 0);
-    EXPECT_EQ(cfg.virtual_late_ms, 0);
-    EXPECT_EQ(cfg.virtual_chord_ms, 0);
-    // The catalogue's [gamepad] defaults are the default pad map.
-    InputPadMap defaults;
-    xbox_InputMap_PadMapDefaults(&defaults);
-    EXPECT_EQ(0, std::memcmp(&cfg.padmap, &defaults, sizeof defaults));
-    EXPECT_EQ(cfg.keys.diagonal, INPUT_DIAGONAL_ROUND);
-    struct Keys {
+// Every field of two configurations that differs, by name; empty when they are the same.
+std::string differences(const InputHostConfig &a, const InputHostConfig &b) {
+    std::string out;
+    auto field = [&](const char *name, int x, int y) {
+        if (x != y)
+            out += std::string(name) + " " + std::to_string(x) + " != " + std::to_string(y) + "; ";
+    };
+    field("keyboard", a.keyboard, b.keyboard);
+    field("players", a.players, b.players);
+    field("use_sdl", a.use_sdl, b.use_sdl);
+    field("rumble_percent", a.rumble_percent, b.rumble_percent);
+    field("rumble_floor", a.rumble_floor, b.rumble_floor);
+    field("rumble_min_ms", a.rumble_min_ms, b.rumble_min_ms);
+    field("rumble_on_connect", a.rumble_on_connect, b.rumble_on_connect);
+    field("ignore_focus", a.ignore_focus, b.ignore_focus);
+    field("no_pads", a.no_pads, b.no_pads);
+    field("virtual_pads", a.virtual_pads, b.virtual_pads);
+    field("virtual_late_ms", a.virtual_late_ms, b.virtual_late_ms);
+    field("virtual_chord_ms", a.virtual_chord_ms, b.virtual_chord_ms);
+    if (std::memcmp(&a.padmap, &b.padmap, sizeof a.padmap) != 0)
+        out += "padmap; ";
+    for (int c = 0; c < INPUT_CONTROL_COUNT; ++c)
+        if (keys_of(a.keys, c) != keys_of(b.keys, c))
+            out += std::string("keys of ") + xbox_InputMap_ControlName(c) + "; ";
+    field("diagonal", a.keys.diagonal, b.keys.diagonal);
+    return out;
+}
+
+// The catalogue's defaults: the host's own defaults (its default pad map among them) plus the [keyboard] keys.
+InputHostConfig catalogue_defaults() {
+    InputHostConfig cfg;
+    xbox_HostInputDefaults(&cfg);
+    const struct {
         int control;
         std::vector<int> keys;
-    } expected[] = {
+    } keys[] = {
         {INPUT_DPAD_UP, {0x68}},          {INPUT_DPAD_DOWN, {0x62}},      {INPUT_DPAD_LEFT, {0x64}},
         {INPUT_DPAD_RIGHT, {0x66}},       {INPUT_START, {0x0D}},          {INPUT_BACK, {0x08}},
         {INPUT_LEFT_THUMB, {0xA2}},       {INPUT_RIGHT_THUMB, {0xA3}},    {INPUT_A, {0x4B, 0x20, 0x01}},
@@ -96,47 +107,87 @@ TEST_F(InputConfig, CatalogueDefaults) {
         {INPUT_LSTICK_LEFT, {0x41}},      {INPUT_LSTICK_RIGHT, {0x44}},   {INPUT_RSTICK_UP, {0x26}},
         {INPUT_RSTICK_DOWN, {0x28}},      {INPUT_RSTICK_LEFT, {0x25}},    {INPUT_RSTICK_RIGHT, {0x27}},
     };
-    for (const Keys &k : expected)
-        EXPECT_EQ(keys_of(cfg.keys, k.control), k.keys) << xbox_InputMap_ControlName(k.control);
-}
-
-TEST_F(InputConfig, InputRows) {
-    struct Case {
-        const char *player;
-        int keyboard;
-    } players[] = {{"auto", INPUT_HOST_KEYBOARD_AUTO},  {"off", INPUT_HOST_KEYBOARD_OFF},
-                   {"merge", INPUT_HOST_KEYBOARD_MERGE}, {"1", INPUT_HOST_KEYBOARD_SLOT1},
-                   {"2", INPUT_HOST_KEYBOARD_SLOT2},     {"3", INPUT_HOST_KEYBOARD_SLOT3},
-                   {"4", INPUT_HOST_KEYBOARD_SLOT4}};
-    std::string log;
-    for (const Case &c : players) {
-        set("input", "keyboard_player", c.player);
-        EXPECT_EQ(build(&log).keyboard, c.keyboard) << c.player;
+    for (const auto &k : keys) {
+        cfg.keys.count[k.control] = static_cast<uint8_t>(k.keys.size());
+        for (size_t i = 0; i < k.keys.size(); ++i)
+            cfg.keys.key[k.control][i] = static_cast<uint8_t>(k.keys[i]);
     }
-    set("input", "players", "3");
-    set("input", "backend", "xinput");
-    set("input", "rumble", "50");
-    set("input", "rumble_floor", "0");
-    set("input", "rumble_min_ms", "1000");
-    set("input", "rumble_on_connect", "false");
-    InputHostConfig cfg = build(&log);
-    EXPECT_EQ(cfg.players, 3);
-    EXPECT_EQ(cfg.use_sdl, 0);
-    EXPECT_EQ(cfg.rumble_percent, 50);
-    EXPECT_EQ(cfg.rumble_floor, 0);
-    EXPECT_EQ(cfg.rumble_min_ms, 1000);
-    EXPECT_EQ(cfg.rumble_on_connect, 0);
-    EXPECT_EQ(log, "");
+    return cfg;
 }
 
-TEST_F(InputConfig, RowOverridesFromTheEnvironment) {
-    app::os::set_env("OLVANE_KEYBOARD_PLAYER", "merge");
-    app::os::set_env("OLVANE_INPUT_BACKEND", "XINPUT");
-    reopen();
+TEST_F(InputConfig, CatalogueDefaults) {
     std::string log;
     InputHostConfig cfg = build(&log);
-    EXPECT_EQ(cfg.keyboard, INPUT_HOST_KEYBOARD_MERGE);
-    EXPECT_EQ(cfg.use_sdl, 0);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(differences(cfg, catalogue_defaults()), "");
+}
+
+// One setting, or one row's environment override, and what it changes in the configuration; nothing else changes and
+// nothing is logged. The Controls page's pad map is the configuration's.
+TEST_F(InputConfig, SettingsIntoTheConfiguration) {
+    struct Case {
+        const char *section, *key, *text;
+        const char *env; // set to `text` before the settings are opened again, instead of setting the row
+        void (*change)(InputHostConfig *);
+    } cases[] = {
+        {"input", "keyboard_player", "auto", nullptr, [](InputHostConfig *) {}},
+        {"input", "keyboard_player", "off", nullptr, [](InputHostConfig *c) { c->keyboard = INPUT_HOST_KEYBOARD_OFF; }},
+        {"input", "keyboard_player", "merge", nullptr,
+         [](InputHostConfig *c) { c->keyboard = INPUT_HOST_KEYBOARD_MERGE; }},
+        {"input", "keyboard_player", "1", nullptr, [](InputHostConfig *c) { c->keyboard = INPUT_HOST_KEYBOARD_SLOT1; }},
+        {"input", "keyboard_player", "2", nullptr, [](InputHostConfig *c) { c->keyboard = INPUT_HOST_KEYBOARD_SLOT2; }},
+        {"input", "keyboard_player", "3", nullptr, [](InputHostConfig *c) { c->keyboard = INPUT_HOST_KEYBOARD_SLOT3; }},
+        {"input", "keyboard_player", "4", nullptr, [](InputHostConfig *c) { c->keyboard = INPUT_HOST_KEYBOARD_SLOT4; }},
+        {"input", "keyboard_player", "merge", "OLVANE_KEYBOARD_PLAYER",
+         [](InputHostConfig *c) { c->keyboard = INPUT_HOST_KEYBOARD_MERGE; }},
+        {"input", "players", "3", nullptr, [](InputHostConfig *c) { c->players = 3; }},
+        {"input", "backend", "xinput", nullptr, [](InputHostConfig *c) { c->use_sdl = 0; }},
+        {"input", "backend", "XINPUT", "OLVANE_INPUT_BACKEND", [](InputHostConfig *c) { c->use_sdl = 0; }},
+        {"input", "rumble", "50", nullptr, [](InputHostConfig *c) { c->rumble_percent = 50; }},
+        {"input", "rumble_floor", "0", nullptr, [](InputHostConfig *c) { c->rumble_floor = 0; }},
+        {"input", "rumble_min_ms", "1000", nullptr, [](InputHostConfig *c) { c->rumble_min_ms = 1000; }},
+        {"input", "rumble_on_connect", "false", nullptr, [](InputHostConfig *c) { c->rumble_on_connect = 0; }},
+        {"gamepad", "left_deadzone", "30", nullptr, [](InputHostConfig *c) { c->padmap.deadzone_left = 30; }},
+        {"gamepad", "right_deadzone", "0", nullptr, [](InputHostConfig *c) { c->padmap.deadzone_right = 0; }},
+        {"gamepad", "trigger_threshold", "90", nullptr, [](InputHostConfig *c) { c->padmap.trigger_threshold = 90; }},
+        {"gamepad", "button_threshold", "10", nullptr, [](InputHostConfig *c) { c->padmap.button_threshold = 10; }},
+        {"gamepad", "left_stick", "none", nullptr,
+         [](InputHostConfig *c) { c->padmap.left_stick = INPUT_STICK_NONE; }},
+        {"gamepad", "right_stick", "left", nullptr,
+         [](InputHostConfig *c) { c->padmap.right_stick = INPUT_STICK_LEFT; }},
+        {"gamepad", "a", "none", nullptr, [](InputHostConfig *c) { c->padmap.source[INPUT_A] = INPUT_SRC_NONE; }},
+        {"gamepad", "b", "EAST", nullptr, [](InputHostConfig *) {}},
+        {"gamepad", "black", "paddle1", nullptr,
+         [](InputHostConfig *c) { c->padmap.source[INPUT_BLACK] = INPUT_SRC_PADDLE1; }},
+        {"gamepad", "right_trigger", "right_stick_down", nullptr,
+         [](InputHostConfig *c) { c->padmap.source[INPUT_RIGHT_TRIGGER] = INPUT_SRC_RSTICK_DOWN; }},
+        {"keyboard", "x", "none", nullptr, [](InputHostConfig *c) { c->keys.count[INPUT_X] = 0; }},
+        {"keyboard", "b", "L, Space", nullptr,
+         [](InputHostConfig *c) {
+             c->keys.count[INPUT_B] = 2;
+             c->keys.key[INPUT_B][1] = 0x20;
+         }},
+    };
+    for (const Case &c : cases) {
+        std::string label = std::string(c.env ? c.env : std::string(c.section) + "." + c.key) + " = " + c.text;
+        clear_env();
+        if (c.env) {
+            app::os::set_env(c.env, c.text);
+            reopen();
+        } else {
+            reopen();
+            set(c.section, c.key, c.text);
+        }
+        InputHostConfig expected = catalogue_defaults();
+        c.change(&expected);
+        std::string log;
+        InputHostConfig cfg = build(&log);
+        EXPECT_EQ(differences(cfg, expected), "") << label;
+        EXPECT_EQ(log, "") << label;
+        InputPadMap shown;
+        pc_input_current_padmap(&shown);
+        EXPECT_EQ(0, std::memcmp(&shown, &cfg.padmap, sizeof shown)) << label;
+    }
 }
 
 TEST_F(InputConfig, TestSwitchesFromTheEnvironment) {
@@ -169,81 +220,54 @@ TEST_F(InputConfig, TestSwitchesFromTheEnvironment) {
     }
 }
 
-TEST_F(InputConfig, GamepadRows) {
-    set("gamepad", "left_deadzone", "30");
-    set("gamepad", "right_deadzone", "0");
-    set("gamepad", "trigger_threshold", "90");
-    set("gamepad", "button_threshold", "10");
-    set("gamepad", "left_stick", "none");
-    set("gamepad", "right_stick", "left");
-    set("gamepad", "a", "none");
-    set("gamepad", "b", "EAST");
-    set("gamepad", "black", "paddle1");
-    set("gamepad", "right_trigger", "right_stick_down");
-    std::string log;
-    InputHostConfig cfg = build(&log);
-    EXPECT_EQ(log, "");
-    EXPECT_EQ(cfg.padmap.deadzone_left, 30);
-    EXPECT_EQ(cfg.padmap.deadzone_right, 0);
-    EXPECT_EQ(cfg.padmap.trigger_threshold, 90);
-    EXPECT_EQ(cfg.padmap.button_threshold, 10);
-    EXPECT_EQ(cfg.padmap.left_stick, INPUT_STICK_NONE);
-    EXPECT_EQ(cfg.padmap.right_stick, INPUT_STICK_LEFT);
-    EXPECT_EQ(cfg.padmap.source[INPUT_A], INPUT_SRC_NONE);
-    EXPECT_EQ(cfg.padmap.source[INPUT_B], INPUT_SRC_EAST);
-    EXPECT_EQ(cfg.padmap.source[INPUT_BLACK], INPUT_SRC_PADDLE1);
-    EXPECT_EQ(cfg.padmap.source[INPUT_RIGHT_TRIGGER], INPUT_SRC_RSTICK_DOWN);
-    EXPECT_EQ(cfg.padmap.source[INPUT_X], INPUT_SRC_WEST);
+// A bad [gamepad] name keeps the control's default source, a bad [keyboard] list keeps the names that are keys. The
+// Controls page builds the configuration every frame, so each bad value is logged once; a different one is news.
+TEST_F(InputConfig, BadValuesAreSkippedAndLoggedOncePerValue) {
+    struct Case {
+        const char *section, *key, *bad, *log;
+        const char *other, *other_log;
+        void (*change)(InputHostConfig *); // what the bad value still changes
+    } cases[] = {
+        {"gamepad", "a", "cross", "[INPUT] [gamepad] a = cross is not a pad control; the default stays\n", "triangle",
+         "[INPUT] [gamepad] a = triangle is not a pad control; the default stays\n", [](InputHostConfig *) {}},
+        {"gamepad", "y", "", "[INPUT] [gamepad] y =  is not a pad control; the default stays\n", "circle",
+         "[INPUT] [gamepad] y = circle is not a pad control; the default stays\n", [](InputHostConfig *) {}},
+        {"keyboard", "a", "A, B, C, D, E", "[INPUT] [keyboard] a: 1 name(s) are not keys and were ignored\n",
+         "A, B, C, D, F", "[INPUT] [keyboard] a: 1 name(s) are not keys and were ignored\n",
+         [](InputHostConfig *c) {
+             c->keys.count[INPUT_A] = 4;
+             for (int i = 0; i < 4; ++i)
+                 c->keys.key[INPUT_A][i] = static_cast<uint8_t>('A' + i);
+         }},
+        {"keyboard", "x", "Fn, J, F13", "[INPUT] [keyboard] x: 2 name(s) are not keys and were ignored\n", "J, F0",
+         "[INPUT] [keyboard] x: 1 name(s) are not keys and were ignored\n", [](InputHostConfig *) {}},
+        {"keyboard", "y", "Numpad10", "[INPUT] [keyboard] y: 1 name(s) are not keys and were ignored\n", "Numpad01",
+         "[INPUT] [keyboard] y: 1 name(s) are not keys and were ignored\n",
+         [](InputHostConfig *c) { c->keys.count[INPUT_Y] = 0; }},
+    };
+    for (const Case &c : cases) {
+        std::string label = std::string(c.section) + "." + c.key + " = " + c.bad;
+        reopen();
+        set(c.section, c.key, c.bad);
+        InputHostConfig expected = catalogue_defaults();
+        c.change(&expected);
+        std::string log;
+        EXPECT_EQ(differences(build(&log), expected), "") << label;
+        EXPECT_EQ(log, c.log) << label;
 
-    InputPadMap shown;
-    pc_input_current_padmap(&shown);
-    EXPECT_EQ(0, std::memcmp(&shown, &cfg.padmap, sizeof shown));
-}
+        testing::internal::CaptureStderr();
+        InputPadMap map;
+        for (int frame = 0; frame < 5; ++frame)
+            pc_input_current_padmap(&map);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << label;
+        EXPECT_EQ(0, std::memcmp(&map, &expected.padmap, sizeof map)) << label;
 
-TEST_F(InputConfig, BadGamepadValueKeepsTheDefaultAndIsLoggedOnce) {
-    set("gamepad", "a", "cross");
-    std::string log;
-    InputHostConfig cfg = build(&log);
-    EXPECT_EQ(cfg.padmap.source[INPUT_A], INPUT_SRC_SOUTH);
-    EXPECT_EQ(log, "[INPUT] [gamepad] a = cross is not a pad control; the default stays\n");
-
-    // The Controls page asks every frame: the same value is not logged again.
-    InputPadMap map;
-    testing::internal::CaptureStderr();
-    for (int frame = 0; frame < 5; ++frame)
-        pc_input_current_padmap(&map);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(map.source[INPUT_A], INPUT_SRC_SOUTH);
-
-    // A different bad value is news; an empty one counts as bad too.
-    set("gamepad", "a", "triangle");
-    set("gamepad", "y", "");
-    build(&log);
-    EXPECT_EQ(log, "[INPUT] [gamepad] a = triangle is not a pad control; the default stays\n"
-                   "[INPUT] [gamepad] y =  is not a pad control; the default stays\n");
-    cfg = build(&log);
-    EXPECT_EQ(log, "");
-    EXPECT_EQ(cfg.padmap.source[INPUT_Y], INPUT_SRC_NORTH);
-}
-
-TEST_F(InputConfig, BadKeyboardNamesAreIgnoredAndLoggedOnce) {
-    set("keyboard", "a", "A, B, C, D, E");
-    set("keyboard", "x", "Fn, J, F13");
-    std::string log;
-    InputHostConfig cfg = build(&log);
-    EXPECT_EQ(keys_of(cfg.keys, INPUT_A), std::vector<int>({0x41, 0x42, 0x43, 0x44}));
-    EXPECT_EQ(keys_of(cfg.keys, INPUT_X), std::vector<int>({0x4A}));
-    EXPECT_EQ(log, "[INPUT] [keyboard] a: 1 name(s) are not keys and were ignored\n"
-                   "[INPUT] [keyboard] x: 2 name(s) are not keys and were ignored\n");
-    cfg = build(&log);
-    EXPECT_EQ(log, "");
-    EXPECT_EQ(keys_of(cfg.keys, INPUT_X), std::vector<int>({0x4A}));
-
-    set("keyboard", "x", "none");
-    set("keyboard", "y", "Numpad10");
-    cfg = build(&log);
-    EXPECT_EQ(keys_of(cfg.keys, INPUT_X), std::vector<int>());
-    EXPECT_EQ(log, "[INPUT] [keyboard] y: 1 name(s) are not keys and were ignored\n");
+        set(c.section, c.key, c.other);
+        build(&log);
+        EXPECT_EQ(log, c.other_log) << label;
+        build(&log);
+        EXPECT_EQ(log, "") << label;
+    }
 }
 
 // ---- the input start's rules ----------------------------------------------------------------------------------------

@@ -89,6 +89,64 @@ TEST_F(Page, AFolderThatTakesNoFileKeepsThePageUpWithTheReason) {
     EXPECT_TRUE(up); // still up, and INSTALL can be pressed again
 }
 
+// The folder dialog's answer: a folder that holds other things gets a VantorOlvane folder of its own inside.
+TEST_F(Page, AChosenFolderThatHoldsOtherFilesGetsItsOwnSubfolder) {
+    fs::create_directories(dir / "empty");
+    olvane_test::write_file(dir / "full" / "photo.jpg", "");
+    olvane_test::write_file(dir / "before" / ".vantor-portable", "");
+    olvane_test::write_file(dir / "before" / "notes.txt", "");
+    olvane_test::write_file(dir / "own" / "payload.sha256", "");
+    struct Case {
+        fs::path chosen, folder;
+    } cases[] = {
+        {dir / "full", dir / "full" / "VantorOlvane"},
+        {dir / "empty", dir / "empty"},
+        {dir / "missing", dir / "missing"},
+        {dir / "before", dir / "before"}, // a folder the page made before
+        {dir / "own", dir / "own"},
+    };
+    for (const Case &c : cases) {
+        app::install_page_show(app::text_of(dir / "start"), app::text_of(iso), "an old error", false);
+        ui.frame();
+        const std::string chosen = app::text_of(c.chosen);
+        const char *const answer[] = {chosen.c_str(), nullptr};
+        app::picked_folder(nullptr, answer, 0);
+        ui.frame();
+        EXPECT_EQ(app::install_page_folder(), app::text_of(c.folder)) << chosen;
+        EXPECT_EQ(app::install_page_error(), "") << chosen;
+    }
+    // A cancelled dialog changes nothing.
+    const char *const none[] = {nullptr};
+    app::picked_folder(nullptr, none, 0);
+    app::picked_folder(nullptr, nullptr, 0);
+    ui.frame();
+    EXPECT_EQ(app::install_page_folder(), app::text_of(dir / "own"));
+}
+
+// A dialog opened before INSTALL that answers while the copy runs must not change what is started afterwards.
+TEST_F(Page, ADialogAnswerDuringTheCopyWaitsUntilItEnds) {
+    if (!can_unpack(dir.path))
+        GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and Wine has neither";
+    fs::path folder = dir / "inst";
+    app::install_page_show(app::text_of(folder), app::text_of(iso), "", false);
+    ui.frames(2);
+    ASSERT_TRUE(ui.click("install.start"));
+    ASSERT_TRUE(app::install_busy());
+    const std::string other_folder = app::text_of(dir / "other"), other_dump = app::text_of(dir / "other.iso");
+    const char *const folder_answer[] = {other_folder.c_str(), nullptr};
+    const char *const dump_answer[] = {other_dump.c_str(), nullptr};
+    app::picked_folder(nullptr, folder_answer, 0);
+    ui.frame();
+    app::picked_dump(nullptr, dump_answer, 0);
+    ASSERT_TRUE(until_done()) << app::install_page_error();
+    ASSERT_TRUE(ui.left) << app::install_page_error();
+    EXPECT_EQ(app::relaunch(), expected(folder, {"--first-setup", "1", "0", app::text_of(iso)}));
+    EXPECT_FALSE(fs::exists(dir / "other"));
+    ui.frame(); // the waiting answer is taken now
+    app::relaunch().clear();
+    ui.left = false;
+}
+
 TEST_F(Page, TheExperienceChoicesReachTheFirstSetupAndRetryModeCarriesNone) {
     if (!can_unpack(dir.path))
         GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and Wine has neither";

@@ -8,6 +8,7 @@
 #include "app.h"
 #include "app_os.h"
 #include "olvane_settings.h"
+#include "pc_folders.h"
 #include "pc_settings_catalog.h"
 #include "pc_ui_model.h"
 #include "test_support.h"
@@ -321,4 +322,26 @@ TEST(PagesActions, EnvironmentAsUtf8) {
     EnvVar set("OLVANE_PAGES_TEST_VALUE", value);
     EXPECT_EQ(pcui::env("OLVANE_PAGES_TEST_VALUE"), value);
     EXPECT_EQ(pcui::env("OLVANE_PAGES_TEST_UNSET"), "");
+}
+
+TEST(PagesActions, FoldersFollowTheSettingsFileAndKeepNonAsciiVariables) {
+    for (const char *name : {"VANTOR_DATA", "OLVANE_TEXTURE_ROOT", "VANTOR_LOG_DIR", "VANTOR_GAME_LOG_DIR"})
+        app::os::unset_env(name);
+    {
+        // Without VANTOR_DATA the data folder is the settings file's.
+        Catalogue catalogue;
+        const fs::path data = catalogue.dir.path;
+        EXPECT_EQ(fs::u8path(pcui::folder_path(pcui::Folder::Settings)), data / "settings.ini");
+        EXPECT_EQ(fs::u8path(pcui::folder_path(pcui::Folder::Saves)), data / "save");
+        EXPECT_EQ(fs::u8path(pcui::folder_path(pcui::Folder::Mods)), data / "mods");
+        EXPECT_EQ(pcui::folder_path(pcui::Folder::GameLogs), pcui::folder_path(pcui::Folder::Logs));
+    }
+    // Folders named with letters outside ASCII come through whole (on Windows through the wide environment).
+    olvane_test::TempDir dir;
+    const fs::path data = dir.path / fs::u8path("Spiele \xC3\x9C" "ber \xE6\x97\xA5");
+    EnvVar set_data("VANTOR_DATA", data.u8string());
+    EnvVar set_logs("VANTOR_GAME_LOG_DIR", (data / "game-logs").u8string());
+    EXPECT_EQ(fs::u8path(pcui::folder_path(pcui::Folder::Data)), data);
+    EXPECT_EQ(fs::u8path(pcui::folder_path(pcui::Folder::Saves)), data / "save");
+    EXPECT_EQ(fs::u8path(pcui::folder_path(pcui::Folder::GameLogs)), data / "game-logs");
 }

@@ -349,6 +349,25 @@ TEST_F(LauncherPlay, HeldBackWhileModRecoveryIsNeeded) {
 
 // ---- Settings pages -------------------------------------------------------------------------------------------------------
 
+// The game reads settings.ini next: a field still being typed in is saved however the window ends.
+TEST_F(LauncherSettings, TextFieldBeingEditedIsSavedWhenTheWindowEnds) {
+    const std::string edit = "0:ui:Songs;1000:uiwait:songs.folders;1800:text:/music/more;";
+    struct Case {
+        const char *end;
+        int code;
+        const char *closed;
+    } cases[] = {{"2400:quit", 0, "[UI] launcher closed: quit"}, {"2400:play", 0, "[UI] launcher closed: play"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.end);
+        Install in;
+        EXPECT_EQ(run_app(in, edit + c.end), c.code);
+        std::string log = in.log();
+        EXPECT_EQ(count_of(log, c.closed), 1u) << log;
+        EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
+        EXPECT_EQ(ini_value(read_file(in.settings()), "songs", "folders"), "/music/more");
+    }
+}
+
 TEST_F(LauncherSettings, NarrowWindowUsesTheCategoryCombo) {
     Install in;
     int code = run_app(in, "0:resize:640:600;500:ui:Settings;1200:ui:Category;1900:ui:App preferences;"

@@ -3,6 +3,7 @@
 // field that still has focus when the window ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,10 @@ struct Screen : ::testing::Test {
     fs::path settings = dir / "settings.ini";
     // A text setting drawn in a window of its own over the page, since the pages of this build hold no text field.
     bool probe = false;
+    // Combos of a short and a long choice list drawn the same way, with what the widest choice needs and the
+    // cursor's start, measured in the same frame.
+    bool combos = false;
+    float combo_start = 0, widest_need = 0, standard_width = 0, filter_label = 0, anisotropy_label = 0;
 
     ui_frames::Frames ui;
 
@@ -39,12 +44,28 @@ struct Screen : ::testing::Test {
         ui.width = k_width;
         ui.height = k_height;
         ui.draw = [this](UiResult *result) {
-            *result = ui_draw(UI_LAUNCHER, 0, 0, k_width, k_height);
+            *result = ui_draw(UI_LAUNCHER, 0, 0, ui.width, ui.height);
             if (probe) {
                 ImGui::SetNextWindowPos(ImVec2(300, 300));
                 ImGui::SetNextWindowSize(ImVec2(700, 120));
                 ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
                 pcui::setting_widget(olvane_settings_find("textures", "packs"));
+                ImGui::End();
+            }
+            if (combos) {
+                ImGui::SetNextWindowPos(ImVec2(100, 300));
+                ImGui::SetNextWindowSize(ImVec2(900, 200));
+                ImGui::Begin("combos", nullptr, ImGuiWindowFlags_NoDecoration);
+                combo_start = ImGui::GetCursorScreenPos().x;
+                const ImGuiStyle &style = ImGui::GetStyle();
+                widest_need = ImGui::CalcTextSize("smooth (high quality)").x + 2 * style.FramePadding.x +
+                              ImGui::GetFrameHeight();
+                standard_width = 14 * ImGui::GetFontSize();
+                // A combo's item takes its label beside it too.
+                filter_label = ImGui::CalcTextSize("Image scaling").x + style.ItemInnerSpacing.x;
+                anisotropy_label = ImGui::CalcTextSize("Anisotropic filtering").x + style.ItemInnerSpacing.x;
+                pcui::setting_widget(olvane_settings_find("display", "filter"));
+                pcui::setting_widget(olvane_settings_find("display", "anisotropy"));
                 ImGui::End();
             }
         };
@@ -197,4 +218,67 @@ TEST_F(Screen, BackHomeFocusesTheDestinationThatLedThere) {
     EXPECT_FALSE(pressed.play || released.play);
     EXPECT_TRUE(ui.shown("Back"));
     EXPECT_FALSE(ui.shown("launcher.skip"));
+}
+
+// Number and choice controls keep their standard width unless the face in use would cut the longest choice; then they
+// all grow alike, so their labels still stand in one column.
+TEST_F(Screen, ChoiceControlsShowTheLongestChoiceWholeAndKeepOneColumn) {
+    combos = true;
+    ui.frames(2);
+    float x = 0, y = 0;
+    ASSERT_TRUE(ui.where("display.anisotropy", &x, &y));
+    const float short_list = 2 * (x - combo_start) - anisotropy_label;
+    ASSERT_TRUE(ui.where("display.filter", &x, &y));
+    const float long_list = 2 * (x - combo_start) - filter_label;
+    EXPECT_NEAR(short_list, long_list, 1.0f);
+    EXPECT_GE(long_list, std::max(standard_width, widest_need) - 1.0f);
+    EXPECT_LT(long_list, standard_width + 200); // grown to the longest choice, not to the line
+}
+
+// In a window low enough for the compact footer, the line of a failed save still leaves PLAY whole inside it.
+TEST_F(Screen, CompactFooterWithAFailedSaveKeepsPlayInTheWindow) {
+    const float low = 400;
+    float play_height = 0, bottom_padding = 0;
+    ui.width = 640;
+    ui.height = low;
+    ui.draw = [&](UiResult *result) {
+        *result = ui_draw(UI_LAUNCHER, 0, 0, 640, low);
+        ImGui::PushFont(nullptr, 30);
+        play_height = ImGui::GetFrameHeight();
+        ImGui::PopFont();
+        bottom_padding = ImGui::GetStyle().WindowPadding.y;
+    };
+    ui.seek = 4; // a control below the fold is scrolled into view first
+    fs::create_directories(dir / "settings.ini.tmp");
+    ASSERT_TRUE(ui.click("display.fullscreen"));
+    ASSERT_TRUE(ui.click("display.fullscreen.on"));
+    ASSERT_TRUE(pcui::save_failed());
+    EXPECT_TRUE(ui.shown("Retry save"));
+    float x = 0, y = 0;
+    ASSERT_TRUE(ui.where("Play", &x, &y));
+    EXPECT_LE(y + play_height / 2, low - bottom_padding + 1);
+    fs::remove(dir / "settings.ini.tmp");
+    ASSERT_TRUE(ui.click("Retry save"));
+    EXPECT_FALSE(pcui::save_failed());
+}
+
+TEST_F(Screen, AnotherPageOpensAtItsTop) {
+    // The pages share one scrolling child: scrolled down on one page, the next must not open part-way down.
+    auto content = [] {
+        for (ImGuiWindow *window : ImGui::GetCurrentContext()->Windows)
+            if (std::string(window->Name).find("settings content") != std::string::npos && window->Active)
+                return window;
+        return static_cast<ImGuiWindow *>(nullptr);
+    };
+    ui.height = 420; // short enough that the Graphics page scrolls
+    ASSERT_TRUE(ui.click("Configure"));
+    ImGuiWindow *window = content();
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(window->ScrollMax.y, 0.0f);
+    ImGui::SetScrollY(window, window->ScrollMax.y);
+    ui.frames(2);
+    ASSERT_GT(content()->Scroll.y, 0.0f);
+    ui.press(ImGuiKey_GamepadR1);
+    ui.frames(2);
+    EXPECT_EQ(content()->Scroll.y, 0.0f);
 }

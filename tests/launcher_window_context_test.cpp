@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -488,6 +489,35 @@ TEST_F(UiContext, PlayButtonGrowsToItsLabelAndHeadingsFallBackToTheBodyFace) {
     });
     EXPECT_FLOAT_EQ(narrow, 100);
     EXPECT_GE(wide, label + 2 * ImGui::GetStyle().FramePadding.x + 30 - 0.5f);
+}
+
+TEST_F(UiContext, PosterTitleStaysOnThePaperInTheBodyFace) {
+    // The body face stands in for the display face here, and it is wider: "QUILLMAR" must still end on the paper.
+    for (const ImVec2 size : {ImVec2(300, 290), ImVec2(200, 290), ImVec2(420, 400)}) {
+        float right = 0, paper_right = 0;
+        frame(
+            [&] {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImVec2(1000, 700));
+                ImGui::Begin("hero", nullptr, ImGuiWindowFlags_NoDecoration);
+                const ImVec2 start(40, 30);
+                paper_right = start.x + size.x;
+                const ImDrawList *list = ImGui::GetWindowDrawList();
+                const int first = list->VtxBuffer.Size; // the window's own background comes before
+                pcui::poster(start, size, 1);
+                // Glyphs are the vertices that sample the atlas elsewhere than its white pixel.
+                const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+                for (int i = first; i < list->VtxBuffer.Size; ++i) {
+                    const ImDrawVert &v = list->VtxBuffer[i];
+                    if (v.uv.x != white.x || v.uv.y != white.y)
+                        right = std::max(right, v.pos.x);
+                }
+                ImGui::End();
+            },
+            1000, 700);
+        EXPECT_GT(right, 0) << size.x;
+        EXPECT_LE(right, paper_right) << size.x;
+    }
 }
 
 TEST_F(UiContext, TooltipStaysInsideTheWindow) {

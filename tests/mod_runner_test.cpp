@@ -292,6 +292,35 @@ TEST_F(ModRunner, ThePayloadsOwnPythonComesFirst) {
     EXPECT_EQ(args[0], (fs::current_path().parent_path() / "python" / "python.exe").u8string());
 }
 
+TEST_F(ModRunner, OutsideAnInstallationTheSystemsPythonIsFoundAlongPath) {
+    SystemPython python(dir / "bin");
+    app::os::unset_env("VANTOR_MOD_PYTHON");
+    steps("report " + in_plan(report) + "\n");
+    ASSERT_TRUE(pcui::mod_start("status"));
+    ASSERT_TRUE(finish_mod());
+    std::vector<std::string> args = reported_args();
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(args[0], utf8(python.program));
+
+    // A bare name in the variable is found along PATH too, never in the working folder.
+    fs::copy_file(olvane_test::standin_path(), source / app::os::python_program());
+    app::os::set_env("VANTOR_MOD_PYTHON", app::os::python_program());
+    fs::remove(report);
+    ASSERT_TRUE(pcui::mod_start("status"));
+    ASSERT_TRUE(finish_mod());
+    args = reported_args();
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(args[0], utf8(python.program));
+    app::os::set_env("VANTOR_MOD_PYTHON", "no-such-python");
+    EXPECT_FALSE(pcui::mod_start("status"));
+    EXPECT_EQ(pcui::mod_status(), "Could not start mod helper.");
+    app::os::unset_env("VANTOR_MOD_PYTHON");
+
+    app::os::set_env("VANTOR_INSTALL_DIR", utf8(dir.path));
+    EXPECT_FALSE(pcui::mod_start("status")) << "an installation never falls back to the system's Python";
+    EXPECT_EQ(pcui::mod_status(), "Bundled Python is missing; repair this installation to use catalogue downloads.");
+}
+
 // ---- Switching a freshly installed mod on ---------------------------------------------------------------------------
 
 class InstallEnable : public ModRunner {

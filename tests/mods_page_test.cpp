@@ -228,3 +228,17 @@ TEST_F(ModsPage, FighterZipLineAndRefusedInstall) {
         << ui.text;
     EXPECT_TRUE(ui.has("Rook Pack.zip"));
 }
+
+TEST_F(ModsPage, BrowseViewShowsTheStatusLineOnce) {
+    open("[textures]\npacks = \n");
+    ASSERT_TRUE(ui.click("mods.browse"));
+    ui.frames(2);
+    const std::string status = pcui::mod_status();
+    ASSERT_FALSE(status.empty()) << "the runner says why the catalogue cannot be read";
+    size_t count = 0;
+    for (size_t at = ui.text.find(status); at != std::string::npos; at = ui.text.find(status, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << ui.text;
+    ASSERT_TRUE(ui.click("mods.installed"));
+    ui.frames(1);
+    EXPECT_TRUE(ui.has(status)) << "the installed view shows it at its top";
+}

@@ -140,7 +140,7 @@ TEST(PagesControlsRun, LiveTestDrawsTheVirtualPadsSticks) {
     // combo is clicked by position: the target's centre lies on the long label, not the control), and so is Clear.
     AppRun none;
     code = none.launch("0:ui:Settings;700:ui:Controls;1400:shot:" + none.shot("none").u8string() +
-                       ";1800:click:100:503;2500:ui:input.keyboard_player.5;3200:click:130:274;3700:click:577:424;4400:quit");
+                       ";1800:click:100:503;2500:ui:input.keyboard_player.5;3200:click:130:274;3700:click:493:424;4400:quit");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(count_of(none.log(), "script target missing"), 0u) << none.log();
     EXPECT_EQ(ini_value(none.settings(), "input", "keyboard_player"), "3");

@@ -54,14 +54,24 @@ struct App {
     }
     // Runs the app, which asks for the removal and stays `stay_ms` before it exits.
     std::string run(const fs::path &shortcut, int stay_ms = 1500) {
-        app_test::prepare_env(dir / "base", {});
+        // The app gets a temporary folder of its own, so script() finds this run's script and no other test's;
+        // this process keeps its own.
+        const char *tmp = std::getenv("TMPDIR");
+        std::string old_tmp = tmp ? tmp : "";
+        fs::create_directories(dir / "tmp");
+        app_test::prepare_env(dir / "base", {{"TMPDIR", (dir / "tmp").u8string()}});
         app_test::run_program(dir.path, home / "VantorOlvane.exe",
                               {shortcut.u8string(), user.u8string(), (dir / "answer").u8string(), std::to_string(stay_ms)});
+        if (tmp)
+            app::os::set_env("TMPDIR", old_tmp);
+        else
+            app::os::unset_env("TMPDIR");
         return olvane_test::read_file(dir / "answer");
     }
     fs::path script() const {
         std::string name = "VantorOlvane-uninstall-";
-        for (fs::directory_iterator it(fs::temp_directory_path()), end; it != end; ++it)
+        std::error_code ec;
+        for (fs::directory_iterator it(dir / "tmp", ec), end; !ec && it != end; ++it)
             if (it->path().filename().u8string().rfind(name, 0) == 0)
                 return it->path();
         return {};
@@ -98,8 +108,9 @@ TEST(Removal, EverythingTheAppPutThereGoesOnceItHasEnded) {
     EXPECT_TRUE(wait_gone(app.user, 5000));
     EXPECT_TRUE(gone(app.link));
     EXPECT_TRUE(fs::exists(app.dir / "user")); // only the app's own per-user folder goes
-    if (!under_wine())
+    if (!under_wine()) {
         EXPECT_TRUE(wait_gone(app.script(), 5000));
+    }
 }
 
 TEST(Removal, WhatTheAppDidNotPutThereStays) {
@@ -116,8 +127,9 @@ TEST(Removal, WhatTheAppDidNotPutThereStays) {
     ASSERT_TRUE(wait_gone(app.home / "VantorOlvane.exe", 20000));
     ASSERT_TRUE(wait_gone(app.home / "payload", 5000));
     EXPECT_TRUE(wait_gone(app.user / "logs", 5000));
-    if (!under_wine())
+    if (!under_wine()) {
         EXPECT_TRUE(wait_gone(app.script(), 5000));
+    }
     for (const char *left : {"VantorOlvane.exe.old", "payload.old", "payload.new", "payload.sha256", ".vantor-portable"})
         EXPECT_TRUE(gone(app.home / left)) << left;
     EXPECT_TRUE(fs::exists(app.home / "game" / "default.xbe"));
@@ -125,4 +137,12 @@ TEST(Removal, WhatTheAppDidNotPutThereStays) {
     EXPECT_TRUE(fs::exists(app.user / "location.json"));
     EXPECT_TRUE(fs::exists(app.link));
     EXPECT_TRUE(fs::exists(app.dir / "other.lnk"));
+}
+
+// An app that ends the moment the removal has started, before its interpreter is under way, is still removed.
+TEST(Removal, AnAppThatEndsAtOnceIsRemovedAllTheSame) {
+    App app("home");
+    EXPECT_EQ(app.run(app.link, 0), ""); // no answer: it exits right after the start
+    EXPECT_TRUE(wait_gone(app.home, 20000)) << "the program's folder stayed";
+    EXPECT_TRUE(wait_gone(app.user, 5000));
 }

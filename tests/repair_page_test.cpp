@@ -172,3 +172,21 @@ TEST_F(Repair, UpdateOfferLaterAndWithoutSetupFiles) {
     EXPECT_EQ(app::g_screen, app::Screen::Maintenance);
     EXPECT_EQ(app::g_form_error, k_no_setup_files);
 }
+
+// The Mods page's way in: the box is ticked, the reason shows, and the box is the player's to change before Repair.
+TEST_F(Repair, OpenedForUpscaledTexturesTicksTheBox) {
+    app::set_payload(payload);
+    installed("1.3.0", "c0ffee0123", true);
+    pc_app_setup_hd();
+    EXPECT_EQ(app::g_screen, app::Screen::Maintenance);
+    EXPECT_TRUE(app::g_hd);
+    EXPECT_EQ(app::g_form_error.rfind("Upscaled Original Textures are selected. Repair game will generate", 0), 0u)
+        << app::g_form_error;
+    ASSERT_TRUE(ui.until([] { return !app::steam_busy(); }));
+    ASSERT_TRUE(ui.click("setup.hd"));
+    EXPECT_FALSE(app::g_hd);
+    ASSERT_TRUE(ui.click("setup.repair"));
+    EXPECT_EQ(app::g_screen, app::Screen::Running) << app::g_form_error;
+    EXPECT_FALSE(app::g_run.hd);
+    EXPECT_TRUE(app::g_form_error.empty());
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,6 +27,23 @@ inline const char *const k_cleared[] = {"VANTOR_INSTALL_DIR",  "VANTOR_SETUP_PAY
                                         "OLVANE_SETTINGS"};
 
 inline std::string utf8(const fs::path &path) { return path.u8string(); }
+
+// PATH holding only `folder`, with the stand-in in it under the system Python's name; the old PATH comes back at the
+// end of the case.
+struct SystemPython {
+    std::string saved;
+    fs::path program;
+    explicit SystemPython(const fs::path &folder) {
+        const char *path = std::getenv("PATH");
+        saved = path ? path : "";
+        fs::create_directories(folder);
+        program = folder / app::os::python_program();
+        fs::copy_file(olvane_test::standin_path(), program);
+        app::os::set_env("PATH", utf8(folder));
+    }
+    ~SystemPython() { app::os::set_env("PATH", saved); }
+};
+
 // A path written into a plan: forward slashes, since the plan reads a backslash before n, r or t as an escape.
 inline std::string in_plan(const fs::path &path) { return path.generic_u8string(); }
 

@@ -201,6 +201,21 @@ TEST_F(SaveImport, StartFailuresSayWhyAndDropTheEarlierPreview) {
     EXPECT_TRUE(pcui::save_import_view().failed);
 }
 
+TEST_F(SaveImport, OutsideAnInstallationTheSystemsPythonIsFoundAlongPath) {
+    SystemPython python(dir / "bin");
+    app::os::unset_env("VANTOR_SAVE_PYTHON");
+    importer("[import]\\nmessage=from the system\\n");
+    ASSERT_TRUE(pcui::save_import_start(source_text, false, false, false));
+    ASSERT_TRUE(finish_import());
+    EXPECT_EQ(reported_args().at(0), utf8(python.program));
+    EXPECT_EQ(pcui::save_import_view().status, "from the system");
+
+    app::os::set_env("VANTOR_INSTALL_DIR", utf8(dir.path));
+    EXPECT_FALSE(pcui::save_import_start(source_text, false, false, false));
+    EXPECT_EQ(pcui::save_import_view().status,
+              "The save importer is unavailable. Repair this installation and try again.");
+}
+
 TEST_F(SaveImport, NothingIsHandedOverWithoutAPick) {
     std::string path = "unchanged";
     EXPECT_FALSE(pcui::save_import_take(path));

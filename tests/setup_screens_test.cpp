@@ -331,9 +331,11 @@ TEST_F(Screens, BuildToolsMissing) {
     EXPECT_NE(ui.text.find("[!] Check the build tools"), std::string::npos) << ui.text;
     EXPECT_EQ(ui.text.find("still playable"), std::string::npos);
 
+    app::g_form_error = "an earlier retry's reason";
     EXPECT_TRUE(ui.click("setup.install-tools"));
     finish_run();
     EXPECT_NE(read_file(report).find("--install-prerequisites"), std::string::npos) << read_file(report);
+    EXPECT_EQ(ui.text.find("an earlier retry's reason"), std::string::npos) << "a run that started says no old reason";
     EXPECT_TRUE(ui.click("setup.retry"));
     finish_run();
     EXPECT_EQ(read_file(report).find("--install-prerequisites"), std::string::npos) << "Try again asks for no tools";
@@ -393,6 +395,16 @@ TEST_F(Screens, TryAgainThatCannotStartStaysOnThePage) {
     EXPECT_EQ(app::g_screen, app::Screen::Finished);
     EXPECT_EQ(app::g_form_error,
               "This copy of the app has no setup files. Start it with --payload <setup payload folder>.");
+    // The page says why, so the press is not lost on the player.
+    frame();
+    EXPECT_TRUE(ui.has("This copy of the app has no setup files.")) << ui.text;
+
+    // A retry that starts leaves no old reason behind.
+    app::set_payload(payload);
+    EXPECT_TRUE(ui.click("setup.retry"));
+    EXPECT_TRUE(app::g_form_error.empty()) << app::g_form_error;
+    finish_run();
+    EXPECT_FALSE(ui.has("This copy of the app has no setup files.")) << ui.text;
 }
 
 } // namespace

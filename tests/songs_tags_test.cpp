@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <string>
@@ -85,6 +86,76 @@ std::string sub_chunk(const std::string &id, const std::string &text) {
     std::string out = id + le32(uint32_t(text.size())) + text;
     if (text.size() & 1) out += '\0';
     return out;
+}
+
+// The packets of an Ogg stream's pages, joined from their segments.
+std::vector<std::string> ogg_packets_of(const std::string &stream) {
+    std::vector<std::string> packets;
+    std::string packet;
+    for (size_t at = 0; at + 27 <= stream.size();) {
+        size_t segments = uint8_t(stream[at + 26]);
+        size_t body = at + 27 + segments;
+        for (size_t s = 0; s < segments; ++s) {
+            size_t length = uint8_t(stream[at + 27 + s]);
+            packet += stream.substr(body, length);
+            body += length;
+            if (length < 255) packets.push_back(packet), packet.clear();
+        }
+        at = body;
+    }
+    return packets;
+}
+
+uint32_t ogg_crc(const std::string &page) {
+    uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// Pages for the packets, the first alone on its page as the format wants, each page with its checksum.
+std::string ogg_stream(const std::vector<std::string> &packets) {
+    std::vector<std::vector<std::string>> pages = {{packets.at(0)}, {}};
+    for (size_t i = 1; i < packets.size(); ++i) pages.back().push_back(packets[i]);
+    std::string out;
+    uint32_t sequence = 0;
+    for (const std::vector<std::string> &on_page : pages) {
+        std::string lacing, body;
+        bool continued = false, ended = false; // the page goes on with a packet / a packet ends on it
+        auto flush = [&]() {
+            std::string page = std::string("OggS") + '\0' + char(sequence == 0 ? 2 : continued ? 1 : 0);
+            page += std::string(8, ended ? '\0' : '\xFF'); // no granule position when no packet ends here
+            page += le32(77) + le32(sequence++) + le32(0) + char(lacing.size()) + lacing + body;
+            page.replace(22, 4, le32(ogg_crc(page)));
+            out += page;
+            lacing.clear();
+            body.clear();
+            ended = false;
+        };
+        for (const std::string &packet : on_page) {
+            for (size_t at = 0;; at += 255) {
+                if (lacing.size() == 255) {
+                    flush();
+                    continued = at > 0;
+                }
+                size_t length = std::min<size_t>(255, packet.size() - at);
+                lacing += char(length);
+                body += packet.substr(at, length);
+                if (length < 255) break;
+            }
+            ended = true;
+        }
+        flush();
+    }
+    return out;
+}
+
+std::string vorbis_comments(const std::vector<std::string> &comments) {
+    std::string packet = "\x03vorbis" + le32(4) + "test" + le32(uint32_t(comments.size()));
+    for (const std::string &c : comments) packet += le32(uint32_t(c.size())) + c;
+    return packet + '\x01';
 }
 
 struct Tags {
@@ -247,6 +318,20 @@ TEST(SongTags, OggComments) {
     EXPECT_STREQ(tags.title, "empty title");
     EXPECT_STREQ(tags.artist, "Someone");
     EXPECT_STREQ(tags.album, "Custom Songs"); // the fixtures' folder is named "songs"
+}
+
+TEST(SongTags, OggCommentsBesideMegabytesOfCoverArt) {
+    std::vector<std::string> packets =
+        ogg_packets_of(olvane_test::read_file(olvane_test::fixtures() / "songs" / "tagged.ogg"));
+    ASSERT_EQ(packets.size(), 3u);
+    for (size_t art : {size_t(1536) * 1024, size_t(3) * 1024 * 1024}) {
+        SCOPED_TRACE(art);
+        packets[1] = vorbis_comments({"METADATA_BLOCK_PICTURE=" + std::string(art, 'A'), "TITLE=After The Art"});
+        Tags t = read_bytes("/s/songs/Name.ogg", ogg_stream(packets));
+        EXPECT_EQ(t.title, "After The Art");
+    }
+    packets[1] = vorbis_comments({"TITLE=Short", "ARTIST=Repaged"});
+    EXPECT_EQ(read_bytes("/s/songs/Name.ogg", ogg_stream(packets)).artist, "Repaged") << "the pages themselves read";
 }
 
 TEST(SongTags, OggWithImpossibleCommentSizesGivesOnlyTheName) {

@@ -214,3 +214,20 @@ TEST_F(Steam, UninstallRemovesOnlyWhatThisAppAdded) {
     EXPECT_FALSE(app::steam_remove_now(&message));
     EXPECT_EQ(message, "Steam is locked");
 }
+
+// No answer file at all reads as an empty answer: Steam counts as not installed, and a failed run says so.
+TEST_F(Steam, AnEngineThatAnswersNothing) {
+    ui.capture_text = true;
+    olvane_test::write_file(plan, "log {opt:--steam}\nexit 1\n");
+    app::steam_section_reset();
+    ASSERT_TRUE(ui.until([&] { return count_of(calls(), "status") == 1 && !app::steam_busy(); }));
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("Steam could not be changed")) << ui.text;
+    EXPECT_FALSE(ui.shown("steam.add"));
+
+    olvane_test::write_file(plan, "log {opt:--steam}\nexit 0\n");
+    app::steam_section_reset();
+    ASSERT_TRUE(ui.until([&] { return count_of(calls(), "status") == 2 && !app::steam_busy(); }));
+    ui.frames(2);
+    EXPECT_TRUE(ui.has("Steam is not installed on this computer.")) << ui.text;
+}

@@ -4,7 +4,6 @@
 
 #include "app_process.h"
 #include "engine_run.h"
-#include "payload_fixture.h"
 #include "text_count.h"
 
 #include <chrono>
@@ -26,31 +25,22 @@ bool gone_within(const fs::path &path, int ms) {
     return false;
 }
 
-struct UninstallRun : ::testing::Test {
-    olvane_test::TempDir dir;
+struct UninstallRun : engine_run::LauncherTest {
     fs::path home = dir / "home";
-    fs::path payload = home / "payload";
     fs::path program = home / (std::string("VantorOlvane") + OLVANE_EXE_SUFFIX);
-    fs::path root = dir / "root";
-    fs::path data = dir / "data";
-    fs::path logs = dir / "logs";
-    fs::path calls = dir / "calls.log";
 
+    // An installed copy: the program beside its payload and digest, so that it may remove itself.
+    UninstallRun() { payload = home / "payload"; }
     void SetUp() override {
-        const char *display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-        payload_test::make_payload(payload);
+        engine_run::LauncherTest::SetUp();
+        if (IsSkipped())
+            return;
         fs::copy_file(olvane_test::app_path(), program);
-        olvane_test::write_file(payload / "manifest.json", "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
         olvane_test::write_file(home / "payload.sha256", "digest");
-        app_test::write_receipt(root, dir / "game", data, "1.3.0");
-        olvane_test::write_file(dir / "plan.txt", "on --uninstall\nlog uninstall {opt:--install-dir}\n"
-                                                  "remove {opt:--install-dir}/installed.json\n");
+        olvane_test::write_file(plan, "on --uninstall\nlog uninstall {opt:--install-dir}\n"
+                                      "remove {opt:--install-dir}/installed.json\n");
     }
-    int run(const std::string &script) {
-        return engine_run::run_launcher({program, payload, dir / "user", root, logs, dir / "plan.txt", calls}, script);
-    }
+    int run(const std::string &script) { return engine_run::LauncherTest::run(script, program); }
 };
 
 TEST_F(UninstallRun, CloseAfterAFinishedUninstallRemovesTheAppOnceItHasEnded) {
@@ -69,7 +59,7 @@ TEST_F(UninstallRun, CloseAfterAFinishedUninstallRemovesTheAppOnceItHasEnded) {
 }
 
 TEST_F(UninstallRun, CloseAfterAStopLeavesTheApp) {
-    olvane_test::write_file(dir / "plan.txt", "on --uninstall\nexit 4\n");
+    olvane_test::write_file(plan, "on --uninstall\nexit 4\n");
     EXPECT_EQ(run("500:uiwait:Help;1500:ui:Uninstall;2500:ui:uninstall.start;3000:uiwait:uninstall.close;30000:quit"),
               0);
     std::string log = app_test::session_err(logs);

@@ -191,13 +191,25 @@ TEST_F(Uninstall, TheEndPageOffersTheBackupAndCloses) {
     engine.plan("on --uninstall\nmkdir {opt:--backup-dir}/save\nwrite {opt:--backup-dir}/backup.json {}\nexit 0\n");
     Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
     ui.draw = [](UiResult *result) { app::uninstall_page(1100, 720, result); };
+    ui.capture_text = true;
+    ui.frame();
+    EXPECT_TRUE(ui.has("the game built in " + root.u8string())) << ui.text;
+    EXPECT_FALSE(ui.has("this app and its desktop shortcut")) << ui.text;
+    ui.capture_text = false;
     ASSERT_TRUE(ui.click("uninstall.data"));
     ASSERT_TRUE(ui.click("uninstall.start"));
     ASSERT_TRUE(eventually([] { return app::g_removal.state.load() >= 2; }));
     EXPECT_EQ(app::g_removal.state.load(), 2) << error();
     EXPECT_TRUE(ui.shown("uninstall.saves"));
     EXPECT_FALSE(ui.shown("uninstall.start"));
-    // This test program is no installed app: Close leaves it where it is.
+    // This test program is no installed app: Close leaves it where it is, and the page does not say otherwise.
+    EXPECT_FALSE(app::removes_itself());
+    ui.capture_text = true;
+    ui.frame();
+    EXPECT_TRUE(ui.has("Vantor Olvane is uninstalled.")) << ui.text;
+    EXPECT_TRUE(ui.has("Backed up saves to ")) << ui.text;
+    EXPECT_FALSE(ui.has("The app removes itself when you close it.")) << ui.text;
+    ui.capture_text = false;
     ASSERT_TRUE(ui.click("uninstall.close"));
     EXPECT_TRUE(ui.last.leave);
     EXPECT_TRUE(fs::exists(olvane_test::bin_dir()));

@@ -6,7 +6,9 @@
 #include "olvane_settings.h"
 #include "pc_settings_catalog.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 void pc_app_home_notice();
 
@@ -110,6 +112,10 @@ struct UpdateCheck : ::testing::Test {
 
 TEST_F(UpdateCheck, AFreshCacheIsUsedUntilItIsTwelveHoursOld) {
     engine.plan(answer_plan);
+    // The edge is exact to the second: start at a fresh one, so the clock does not tick between the cache and the
+    // check on a busy machine.
+    for (const int64_t now = std::time(nullptr); std::time(nullptr) == now;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     cached(app::k_check_seconds - 1);
     check(false);
     EXPECT_EQ(app::g_check_status, "Showing last successful check");

@@ -5,7 +5,6 @@
 
 #include "app_process.h"
 #include "engine_run.h"
-#include "payload_fixture.h"
 #include "text_count.h"
 
 #include <chrono>
@@ -17,28 +16,15 @@ using text_test::count_of;
 
 namespace {
 
-struct UpdateRun : ::testing::Test {
-    olvane_test::TempDir dir;
-    fs::path payload = dir / "payload";
-    fs::path root = dir / "root";
-    fs::path logs = dir / "logs";
-    fs::path calls = dir / "calls.log";
-
+struct UpdateRun : engine_run::LauncherTest {
     void SetUp() override {
-        const char *display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-        payload_test::make_payload(payload);
-        olvane_test::write_file(payload / "manifest.json", "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
-        app_test::write_receipt(root, dir / "game", dir / "data", "1.3.0");
-        olvane_test::write_file(dir / "plan.txt",
-                                "on --check-app-update\nlog check\n"
-                                "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n"
-                                "url=https://example.test/v1.4.0\\n\n"
-                                "on --stage-app\nlog stage\n");
-    }
-    int run(const std::string &script, const fs::path &program = olvane_test::app_path()) {
-        return engine_run::run_launcher({program, payload, dir / "user", root, logs, dir / "plan.txt", calls}, script);
+        engine_run::LauncherTest::SetUp();
+        if (IsSkipped())
+            return;
+        olvane_test::write_file(plan, "on --check-app-update\nlog check\n"
+                                      "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n"
+                                      "url=https://example.test/v1.4.0\\n\n"
+                                      "on --stage-app\nlog stage\n");
     }
 };
 
@@ -77,7 +63,7 @@ TEST_F(UpdateRun, AStagedAppIsSwappedInAndStartedWithUpdated) {
     olvane_test::write_file(home / "payload.old" / "x", "x");
     olvane_test::write_file(home / ("VantorOlvane" + exe + ".old"), "x");
     const std::string runtime = app_test::windows_build() ? "python/python.exe" : "python/bin/python3";
-    olvane_test::write_file(dir / "plan.txt",
+    olvane_test::write_file(plan,
                             "on --check-app-update\n"
                             "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n\n"
                             "on --stage-app\nlog stage {opt:--stage-app}\n"

@@ -75,7 +75,7 @@ TEST_F(Wizard, BuildToolsMissingShowsTheTickedBox) {
     EXPECT_TRUE(app::g_install_tools);
     EXPECT_EQ(olvane_test::read_file(log), "-B --payload --check-toolchain\n");
 
-    // The review's answer adds lines over the box: let it come before clicking.
+    // On the last step, with the review of these choices answered.
     app::g_setup_step = 2;
     ASSERT_TRUE(ui.until([] { return !app::space_review_pending(); }));
     ui.frames(2);
@@ -188,6 +188,42 @@ TEST_F(Wizard, ButtonsStayPutWhileTheReviewAnswers) {
     ui.frames(2);
     ASSERT_TRUE(ui.where("setup.start", &x, &y));
     EXPECT_EQ(y, row);
+}
+
+// The review's line sits over the Build Tools box: its answer (longer than the waiting line, with "Recheck space"
+// under it) must not push the box away from the pointer, at any width.
+TEST_F(Wizard, BuildToolsBoxStaysPutWhileTheReviewAnswers) {
+    fs::path copy = dir / "copy";
+    olvane_test::write_file(copy / "default.xbe", "xbe");
+    app::g_tools_missing = true;
+    // The narrower width wraps the answer over more lines (the box's long label still ends inside the window).
+    for (float width : {ui_frames::k_width, 800.0f}) {
+        ui.draw = [width](UiResult *result) { app::first_run_page(width, ui_frames::k_height, result); };
+        fields(copy, dir / "install", dir / ("data-" + std::to_string(static_cast<int>(width))));
+        app::g_setup_step = 1; // the page is up before the review starts
+        ui.frames(2);
+        app::g_setup_step = 2;
+        float x = 0, box = 0, y = 0;
+        ui.frame();
+        ASSERT_TRUE(app::space_review_pending());
+        ASSERT_TRUE(ui.where("setup.tools", &x, &box));
+        ASSERT_TRUE(ui.until([] { return !app::space_review_pending() && app::space_review_valid(); }));
+        ui.frame();
+        ASSERT_TRUE(ui.where("setup.tools", &x, &y));
+        EXPECT_EQ(y, box) << "once the review has passed, width " << width;
+        EXPECT_TRUE(ui.shown("setup.recheck"));
+
+        app::set_field(app::g_data, (dir / "install" / "data").u8string());
+        ui.frame();
+        ASSERT_TRUE(ui.where("setup.tools", &x, &y));
+        EXPECT_EQ(y, box) << "while the next review runs, width " << width;
+        ASSERT_TRUE(ui.until([] { return !app::space_review_pending(); }));
+        ui.frame();
+        EXPECT_FALSE(app::space_review_valid());
+        ASSERT_TRUE(ui.where("setup.tools", &x, &y));
+        EXPECT_EQ(y, box) << "once the review has failed, width " << width;
+    }
+    app::g_setup_step = 0;
 }
 
 TEST_F(Wizard, ReviewNestedLocationsKeepsSetupDisabled) {

@@ -5,6 +5,7 @@
 //   State      the page's fields, the worker's answer, the dialogs' answer
 //   Checks     choices_problem, folder_problem, foreign_entry, inside
 //   Worker     the copy, the location record, the marker, the desktop shortcut
+//   Dialogs    what SDL's dialogs answer, handed to the page at the top of a frame
 //   Page       install_screen_draw and its rows
 #include "self_install.h"
 
@@ -165,19 +166,11 @@ void take_pick(Pick pick, const char *const *files) {
     g_has_pick = pick;
 }
 
-void SDLCALL picked_folder(void *userdata, const char *const *files, int filter) {
-    (void)userdata;
-    (void)filter;
-    take_pick(Pick::Folder, files);
-}
-
-void SDLCALL picked_dump(void *userdata, const char *const *files, int filter) {
-    (void)userdata;
-    (void)filter;
-    take_pick(Pick::Dump, files);
-}
-
 void take_dialog_answer() {
+    // A dialog opened before INSTALL may answer while the copy runs: its answer waits, so the relaunch names the
+    // folder and game copy that were installed.
+    if (g_working)
+        return;
     std::lock_guard<std::mutex> hold(g_pick_lock);
     if (g_has_pick == Pick::Folder) {
         fs::path chosen = path_of(g_picked);
@@ -286,6 +279,20 @@ void choice_rows() {
 
 } // namespace
 
+// ---- Dialogs: the callbacks (SDL's dialog thread) ----------------------------------------------------------------
+
+void SDLCALL picked_folder(void *userdata, const char *const *files, int filter) {
+    (void)userdata;
+    (void)filter;
+    take_pick(Pick::Folder, files);
+}
+
+void SDLCALL picked_dump(void *userdata, const char *const *files, int filter) {
+    (void)userdata;
+    (void)filter;
+    take_pick(Pick::Dump, files);
+}
+
 // ---- Checks -------------------------------------------------------------------------------------------------------
 
 bool inside(const fs::path &outer, const fs::path &inner) {
@@ -386,6 +393,7 @@ void install_page_show(const std::string &folder, const std::string &dump, const
 bool install_page_up() { return g_page; }
 bool install_page_retry() { return g_retry_update; }
 std::string install_page_error() { return g_error; }
+std::string install_page_folder() { return g_folder; }
 
 bool install_busy() { return g_working; }
 

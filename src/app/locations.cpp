@@ -55,6 +55,20 @@ bool portable_here(const std::filesystem::path &here) { return has_file(here, k_
 
 // ---- usual folders and the install root ---------------------------------------------------------
 
+void pin_start_paths() {
+    std::string settings = env_text("OLVANE_SETTINGS");
+    std::string lowered = settings;
+    for (char &ch : lowered)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    if (!settings.empty() && lowered != "none")
+        os::set_env("OLVANE_SETTINGS", text_of(absolute_of(path_of(settings))));
+    // The user base holds the logs, the location record and the Steam answers, all looked up after the move.
+    std::string base = env_text("VANTOR_APP_USER_BASE");
+    if (!base.empty())
+        os::set_env("VANTOR_APP_USER_BASE", text_of(absolute_of(path_of(base))));
+}
+
 void default_locations(std::filesystem::path *root, std::filesystem::path *data) {
     std::filesystem::path base = os::user_base();
     if (base.empty()) {

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -28,25 +27,6 @@ namespace {
     if (!app::env_value("OLVANE_APP_NO_DIALOG"))
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Vantor Olvane", message.c_str(), nullptr);
     std::exit(1);
-}
-
-// The receipt makes the game's folder the working folder, so a relative settings path is pinned first.
-void pin_settings_path() {
-    const char *named = app::env_value("OLVANE_SETTINGS");
-    if (!named || !*named)
-        return;
-    std::string text = named;
-    std::string lowered = text;
-    for (char &ch : lowered)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    std::filesystem::path path = app::path_of(text);
-    if (lowered == "none" || path.is_absolute())
-        return;
-    std::error_code ec;
-    std::filesystem::path whole = std::filesystem::absolute(path, ec);
-    if (!ec)
-        app::os::set_env("OLVANE_SETTINGS", app::text_of(whole));
 }
 
 void read_payload_fields() {
@@ -79,7 +59,7 @@ bool shoulders_held() {
 } // namespace
 
 int main(int argc, char **argv) {
-    pin_settings_path();
+    app::pin_start_paths();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);

@@ -63,10 +63,15 @@ std::string folder_problem(const std::filesystem::path &folder);
 std::string foreign_entry(const std::filesystem::path &folder);
 bool inside(const std::filesystem::path &outer, const std::filesystem::path &inner);
 
+// The system dialogs' answers, on SDL's dialog thread: the first chosen path, nothing when cancelled.
+void picked_folder(void *userdata, const char *const *files, int filter);
+void picked_dump(void *userdata, const char *const *files, int filter);
+
 // Puts the page up with these texts (placement's NeedsInstall); `retry` shows only the folder.
 void install_page_show(const std::string &folder, const std::string &dump, const std::string &error, bool retry);
 bool install_page_up();
 bool install_page_retry();
 std::string install_page_error();
+std::string install_page_folder();
 
 } // namespace app

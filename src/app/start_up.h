@@ -40,6 +40,10 @@ bool read_options(const std::vector<std::string> &args, Options *options, std::s
 
 // ---- Locations ----------------------------------------------------------------------------------
 
+// Makes a relative OLVANE_SETTINGS and VANTOR_APP_USER_BASE absolute against the folder the app was started in:
+// loading the receipt moves the working folder, and both are read again after that.
+void pin_start_paths();
+
 // The install root: the named folder, VANTOR_INSTALL_DIR, a receipt near the program, the portable
 // folder, the install record, or the usual root. Always absolute.
 std::filesystem::path find_install(const char *named);

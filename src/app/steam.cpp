@@ -4,8 +4,8 @@
 // "--close-steam". An earlier Add gave the shortcut "--play"; a status answer that reports it outdated while Steam is
 // closed fixes it by itself once per process.
 //
-//   State            g_steam, the answer files
-//   Requests         ask, poll, request
+//   State            g_steam, the answer files and how they are read
+//   Requests         ask, poll, request, and the question whether Steam may be closed
 //   Maintenance      steam_section, steam_section_reset, steam_busy, steam_asking
 //   Beside PLAY      steam_play_width, steam_play_button and its dialog
 //   Uninstall        steam_remove_now (worker thread, its own process and answer file)
@@ -63,14 +63,28 @@ fs::path answer_file() {
     return folder() / "steam-answer.json";
 }
 
-bool truth(const std::map<std::string, std::string> &values, const char *name) {
-    auto it = values.find(name);
-    return it != values.end() && it->second == "true";
-}
+// The engine's answer: a missing member reads as empty text, and a boolean counts only when it is exactly "true".
+struct Answer {
+    std::string steam, user, message, details;
+    bool has_message = false, running = false, added = false, outdated = false;
+};
 
-std::string text_of(const std::map<std::string, std::string> &values, const char *name) {
-    auto it = values.find(name);
-    return it == values.end() ? std::string() : it->second;
+Answer read_answer(const fs::path &file) {
+    std::map<std::string, std::string> values = json_values(os::read_shared(file));
+    auto text = [&](const char *name) {
+        auto it = values.find(name);
+        return it == values.end() ? std::string() : it->second;
+    };
+    Answer a;
+    a.steam = text("steam");
+    a.user = text("user");
+    a.message = text("message");
+    a.has_message = values.count("message") != 0;
+    a.details = text("details");
+    a.running = text("running") == "true";
+    a.added = text("added") == "true";
+    a.outdated = text("outdated") == "true";
+    return a;
 }
 
 std::vector<std::string> engine_args(const char *action, const fs::path &answer, bool close, bool close_first) {
@@ -120,19 +134,16 @@ void poll() {
     int code = os::finished(g_steam.process);
     if (code < 0)
         return;
-    std::map<std::string, std::string> answer = json_values(os::read_shared(answer_file()));
+    const Answer answer = read_answer(answer_file());
     Steam &s = g_steam;
     s.known = true;
-    s.root = text_of(answer, "steam");
-    s.user = text_of(answer, "user");
-    s.running = truth(answer, "running");
-    s.added = truth(answer, "added");
-    s.outdated = s.added && truth(answer, "outdated");
-    if (answer.count("message"))
-        s.message = answer["message"];
-    else
-        s.message = code != 0 ? "Steam could not be changed" : "";
-    s.details = s.action == "status" ? std::string() : text_of(answer, "details");
+    s.root = answer.steam;
+    s.user = answer.user;
+    s.running = answer.running;
+    s.added = answer.added;
+    s.outdated = s.added && answer.outdated;
+    s.message = answer.has_message ? answer.message : code != 0 ? "Steam could not be changed" : "";
+    s.details = s.action == "status" ? std::string() : answer.details;
     std::fprintf(stderr, "[APP] steam: %s exit %d; %s; %s\n", s.action.c_str(), code,
                  s.added ? "in the library" : "not in the library", s.message.c_str());
     std::fflush(stderr);
@@ -177,6 +188,23 @@ void refresh() {
 
 bool changing() {
     return g_steam.action == "add" || g_steam.action == "remove";
+}
+
+enum class Reply { None, Close, Cancel };
+
+// Whether Steam may be closed for the change: asked the same way on Maintenance and in Home's dialog.
+Reply closing_question(const char *what, bool busy) {
+    ImGui::TextWrapped(k_running_text, what);
+    ImGui::BeginDisabled(busy);
+    bool close = ImGui::Button("Close Steam and continue");
+    ui_target("steam.close");
+    ImGui::SameLine();
+    bool cancel = ImGui::Button("Cancel##steam");
+    ui_target("steam.cancel");
+    ImGui::EndDisabled();
+    if (close && !busy)
+        return Reply::Close;
+    return cancel ? Reply::Cancel : Reply::None;
 }
 
 // The Back gesture inside the dialog, where the page's own gesture stays quiet because a popup is open.
@@ -234,18 +262,11 @@ void steam_section() {
     const bool busy = steam_busy();
     if (s.confirm) {
         const char *what = s.confirm_action == "remove" ? "removed" : s.outdated ? "updated" : "added";
-        ImGui::TextWrapped(k_running_text, what);
-        ImGui::BeginDisabled(busy);
-        bool close = ImGui::Button("Close Steam and continue");
-        ui_target("steam.close");
-        ImGui::SameLine();
-        bool cancel = ImGui::Button("Cancel##steam");
-        ui_target("steam.cancel");
-        ImGui::EndDisabled();
-        if (close && !busy) {
+        Reply reply = closing_question(what, busy);
+        if (reply == Reply::Close) {
             s.confirm = false;
             ask(s.confirm_action.c_str(), true);
-        } else if (cancel || back_pressed()) {
+        } else if (reply == Reply::Cancel || back_pressed()) {
             s.confirm = false;
         }
     } else {
@@ -340,19 +361,12 @@ void steam_play_button(float width, float height) {
     } else if (!add_waits) {
         ImGui::CloseCurrentPopup(); // answered on Maintenance meanwhile
     } else {
-        ImGui::TextWrapped(k_running_text, s.outdated ? "updated" : "added");
-        ImGui::BeginDisabled(busy);
-        bool close = ImGui::Button("Close Steam and continue");
-        ui_target("steam.close");
-        ImGui::SameLine();
-        bool cancel = ImGui::Button("Cancel##steam");
-        ui_target("steam.cancel");
-        ImGui::EndDisabled();
-        if (close && !busy) {
+        Reply reply = closing_question(s.outdated ? "updated" : "added", busy);
+        if (reply == Reply::Close) {
             s.confirm = false;
             ask("add", true);
             ImGui::CloseCurrentPopup();
-        } else if (cancel || dialog_back()) {
+        } else if (reply == Reply::Cancel || dialog_back()) {
             s.confirm = false;
             ImGui::CloseCurrentPopup();
         }
@@ -376,9 +390,8 @@ bool steam_remove_now(std::string *message) {
         return false;
     }
     int code = os::wait(process);
-    std::map<std::string, std::string> values = json_values(os::read_shared(answer));
+    *message = read_answer(answer).message;
     fs::remove(answer, ec);
-    *message = text_of(values, "message");
     std::fprintf(stderr, "[APP] uninstall: steam remove exit %d; %s\n", code, message->c_str());
     std::fflush(stderr);
     return code == 0;

@@ -65,6 +65,9 @@ size_t put_rows(OlvaneSetting *out, size_t zero, const Row *rows, size_t count) 
 extern "C" int pc_settings_open(const char *path) {
     const size_t rows = fill_catalogue();
     g_path = path ? path : "";
+    // The load below applies the overrides again and reports a bad one; registering quietly keeps that
+    // to one line when the file is opened again after a setup run.
+    olvane_settings_set_log(nullptr);
     olvane_settings_register(g_settings, rows);
     olvane_settings_set_log(settings_log);
 

@@ -2,18 +2,16 @@
 #include "pc_folders.h"
 
 #include "pc_settings_catalog.h"
+#include "pc_ui_model.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace pcui {
 namespace {
 
-std::string env_or_empty(const char *name) {
-    const char *value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
+// Read through the wide environment on Windows, so a folder with non-ASCII letters keeps them.
+std::string env_or_empty(const char *name) { return env(name); }
 
 std::string utf8_of(const std::filesystem::path &path) {
     try {

@@ -68,7 +68,13 @@ void hero_picker() {
         }
 
     int chosen = value;
-    ImGui::SetNextItemWidth(14 * ImGui::GetFontSize());
+    // At least 14 font sizes, and wide enough that "Off (your own fighter)" or a name is not cut off in the box.
+    float widest = ImGui::CalcTextSize(off).x;
+    for (const Fighter &f : g_roster)
+        widest = std::max(widest, ImGui::CalcTextSize(f.name.c_str()).x);
+    float fits = widest + ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().FramePadding.x;
+    float room = ImGui::GetContentRegionAvail().x * 0.6f; // the label stays beside it
+    ImGui::SetNextItemWidth(std::max(14 * ImGui::GetFontSize(), std::min(fits, room)));
     ImGui::BeginDisabled(locked);
     if (ImGui::BeginCombo(friendly("cheats", "story_hero"), shown.c_str())) {
         if (ImGui::Selectable(off, value < 0)) chosen = -1;
@@ -89,9 +95,13 @@ void hero_picker() {
     if (chosen != value && olvane_settings_set("cheats", "story_hero", chosen) > 0) ui_save_settings();
 
     if (locked) ImGui::TextDisabled("%s", lock_line(setting).c_str());
-    if (g_roster.empty())
-        ImGui::TextDisabled("The fighter list comes from the game's fighter.xml (game/fighter.xml), which was not "
-                            "found.");
+    if (g_roster.empty()) {
+        // Wrapped: the line is longer than a narrow window's page.
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
+        ImGui::TextWrapped("The fighter list comes from the game's fighter.xml (game/fighter.xml), which was not "
+                           "found.");
+        ImGui::PopStyleColor();
+    }
 }
 
 // ---- Permanent unlocks ------------------------------------------------------------------------------------------

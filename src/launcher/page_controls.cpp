@@ -4,7 +4,9 @@
 //   mapping      - page_pad_buttons: which physical control acts as each Xbox control
 //   keyboard     - page_keyboard: up to four keys or mouse buttons per Xbox control
 //   controllers  - page_controllers and draw_stick: players, the live test, the input settings
+#include <algorithm>
 #include <cfloat>
+#include <initializer_list>
 #include <string>
 
 #include "input_host.h"
@@ -29,12 +31,23 @@ void row_label(int control) {
     ImGui::TextUnformatted(control_label(control));
 }
 
-bool begin_binding_table(const char *id, const char *middle, float middle_weight) {
+// One row of buttons on a line, as wide as it is drawn.
+float buttons_width(std::initializer_list<const char *> labels) {
+    const ImGuiStyle &style = ImGui::GetStyle();
+    float width = style.ItemSpacing.x * static_cast<float>(labels.size() - 1);
+    for (const char *label : labels)
+        width += ImGui::CalcTextSize(label).x + 2 * style.FramePadding.x;
+    return width;
+}
+
+// The last column holds the wider of a row's two button sets: fitted to its contents, it would widen the moment a
+// capture starts and shift every row, putting another button under the pointer that just clicked.
+bool begin_binding_table(const char *id, const char *middle, float middle_weight, float buttons) {
     if (!ImGui::BeginTable(id, 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp))
         return false;
     ImGui::TableSetupColumn("Xbox control", ImGuiTableColumnFlags_WidthStretch, 1.0f);
     ImGui::TableSetupColumn(middle, ImGuiTableColumnFlags_WidthStretch, middle_weight);
-    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthFixed, buttons);
     return true;
 }
 
@@ -184,7 +197,8 @@ void page_pad_buttons() {
             olvane_settings_reset_to_default("gamepad", xbox_InputMap_ControlName(control));
         commit();
     }
-    if (!begin_binding_table("padmap", "Pad button", 1.6f))
+    if (!begin_binding_table("padmap", "Pad button", 1.6f,
+                             std::max(buttons_width({"Detect", "Default"}), buttons_width({"Cancel"}))))
         return;
     for (int control = 0; control < INPUT_PAD_CONTROL_COUNT; ++control)
         pad_row(control);
@@ -207,7 +221,9 @@ void page_keyboard() {
         ImGui::TextDisabled("Keyboard and mouse play as: %s",
                             olvane_settings_format(player, player->stored, choice, sizeof choice));
     }
-    if (!begin_binding_table("keys", "Keys", 1.8f))
+    if (!begin_binding_table("keys", "Keys", 1.8f,
+                             std::max(buttons_width({"Add", "Clear", "Default"}),
+                                      buttons_width({"Left click", "Right click", "Cancel"}))))
         return;
     for (int control = 0; control < INPUT_CONTROL_COUNT; ++control)
         key_row(control);

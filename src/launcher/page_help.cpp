@@ -74,7 +74,7 @@ void save_import_dialog() {
     item_tooltip("Existing profiles are kept by default. Replacement first backs up the entire old profile folder.");
     ui_target("save_import.replace");
     ImGui::TextUnformatted("Replacements are backed up in save/import-backup-... folders.");
-    ImGui::Text("Destination: %s", folder_path(Folder::Saves).c_str());
+    ImGui::TextWrapped("Destination: %s", folder_path(Folder::Saves).c_str()); // a long path stays inside the modal
     ImGui::EndDisabled();
 
     const SaveImportView &view = save_import_view();
@@ -206,7 +206,7 @@ void page_debug() {
     ImGui::SeparatorText("Developer tools");
     ImGui::SeparatorText("Texture authoring");
     settings_group("textures", {"dump", "dump_limit"});
-    ImGui::TextUnformatted("Source captures go to hd-work/runtime. Turn capture off when finished.");
+    ImGui::TextWrapped("Source captures go to hd-work/runtime. Turn capture off when finished.");
     ImGui::SeparatorText("Play-test recorder");
     settings_group("debug", {"record"});
     ImGui::TextWrapped("Keeps logs/sessions/<time>/ for every run: each frame's timing, what the game was doing, the "

@@ -11,6 +11,7 @@ const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 void overlay_key_row() {
     OlvaneSetting *setting = olvane_settings_find("ui", "overlay_key");
     if (!setting) return;
+    ImGui::AlignTextToFramePadding(); // level with the Change button beside it
     ImGui::Text("%s:", friendly("ui", "overlay_key"));
     ImGui::SameLine();
     if (ui_capturing_for(UI_CAPTURE_KEY, "ui", "overlay_key")) {

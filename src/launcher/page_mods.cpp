@@ -316,7 +316,7 @@ void load_order_modal(bool locked) {
                 ImGui::TextWrapped("%s", display_name(row).c_str());
                 if (row.builtin && members > 1) ImGui::TextDisabled("Both built-in components");
                 const Pack &first = g_packs[row.members.front()];
-                if (!first.problem.empty()) ImGui::TextDisabled("%s (saved selection)", first.problem.c_str());
+                if (!first.problem.empty()) wrapped_disabled((first.problem + " (saved selection)").c_str());
 
                 ImGui::TableNextColumn();
                 bool moved = false;
@@ -463,11 +463,12 @@ void page_textures(int category) {
 
     // Started once per process; a refused start (a job still runs) is tried again next frame.
     if (browse && !catalogue_started && !mod_busy()) catalogue_started = mod_start("refresh");
-    if (!mod_status().empty()) ImGui::TextWrapped("%s", mod_status().c_str());
+    // The catalogue shows the status line itself, beside its Cancel: drawn here too it would read twice.
     if (browse) {
         mod_catalogue(category);
         return;
     }
+    if (!mod_status().empty()) ImGui::TextWrapped("%s", mod_status().c_str());
 
     ImGui::SeparatorText("Installed mods");
     if (category == 0) {

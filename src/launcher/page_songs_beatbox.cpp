@@ -112,8 +112,11 @@ void page_beatbox() {
     ImGui::SameLine();
     if (on >= k_bb_on_limit) ImGui::TextColored(k_prompt_colour, "%d of %d songs on", on, k_bb_on_limit);
     else ImGui::Text("%d of %d songs on", on, k_bb_on_limit);
-    ImGui::TextDisabled("The songs this profile's Beatbox plays, in its order. Changes apply the next time the profile "
-                        "loads.");
+    // Wrapped: on a narrow window the line would run past the page's edge.
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
+    ImGui::TextWrapped("The songs this profile's Beatbox plays, in its order. Changes apply the next time the profile "
+                       "loads.");
+    ImGui::PopStyleColor();
 
     const ImGuiTableFlags flags =
         ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_SizingStretchProp;

@@ -48,6 +48,28 @@ bool is_key(const OlvaneSetting *setting, const char *section, const char *key) 
 
 // ---- Setting widget ---------------------------------------------------------------------------------------------------
 
+// Number and choice controls are 14 font sizes wide. A face wider than the one that width suits would cut the longer
+// choices, so then every such control grows alike to the longest choice of the catalogue: the rows keep one column.
+float control_width() {
+    static ImGuiContext *context = nullptr;
+    static ImFont *font = nullptr;
+    static float size = 0, need = 0;
+    if (context != ImGui::GetCurrentContext() || font != ImGui::GetFont() || size != ImGui::GetFontSize()) {
+        context = ImGui::GetCurrentContext();
+        font = ImGui::GetFont();
+        size = ImGui::GetFontSize();
+        float widest = 0;
+        for (int v = 1; v <= 4; ++v) widest = std::max(widest, ImGui::CalcTextSize(pcui::render_scale_label(v).c_str()).x);
+        for (size_t i = 0, n = olvane_settings_count(); i < n; ++i) {
+            const OlvaneSetting *setting = olvane_settings_at(i);
+            if (!setting || setting->type != OLVANE_SETTING_ENUM || !setting->choices) continue;
+            for (int c = 0; setting->choices[c]; ++c) widest = std::max(widest, ImGui::CalcTextSize(setting->choices[c]).x);
+        }
+        need = widest + 2 * ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight();
+    }
+    return std::max(14 * size, need);
+}
+
 bool set_value(const OlvaneSetting *setting, int value) {
     return olvane_settings_set(setting->section, setting->key, value) > 0;
 }
@@ -72,8 +94,8 @@ bool bool_control(const OlvaneSetting *setting, const char *id, int value, bool 
 
 bool int_control(const OlvaneSetting *setting, const char *id, int value, bool stacked) {
     bool changed = false;
-    ImGui::SetNextItemWidth(stacked ? -FLT_MIN : 14 * ImGui::GetFontSize());
     if (std::strcmp(setting->key, "render_scale") == 0) {
+        ImGui::SetNextItemWidth(stacked ? -FLT_MIN : control_width());
         if (ImGui::BeginCombo(id, pcui::render_scale_label(value).c_str())) {
             for (int v = 1; v <= 4; ++v) {
                 if (ImGui::Selectable(pcui::render_scale_label(v).c_str(), value == v)) changed = set_value(setting, v);
@@ -83,6 +105,7 @@ bool int_control(const OlvaneSetting *setting, const char *id, int value, bool s
         }
         return changed;
     }
+    ImGui::SetNextItemWidth(stacked ? -FLT_MIN : control_width());
     int v = value;
     if (static_cast<long long>(setting->max) - setting->min > 2000) {
         if (ImGui::InputInt(id, &v, 10, 100)) changed = set_value(setting, v);
@@ -97,7 +120,7 @@ bool enum_control(const OlvaneSetting *setting, const char *id, int value, bool 
     const char *const *choices = setting->choices;
     int count = 0;
     while (choices && choices[count]) ++count;
-    ImGui::SetNextItemWidth(stacked ? -FLT_MIN : 14 * ImGui::GetFontSize());
+    ImGui::SetNextItemWidth(stacked ? -FLT_MIN : control_width());
     const char *preview = value >= 0 && value < count ? choices[value] : "";
     if (ImGui::BeginCombo(id, preview)) {
         for (int i = 0; i < count; ++i) {
@@ -232,6 +255,8 @@ void experience_widget() {
     float s = ui_scale();
     int current = pc_experience_current();
     bool same_line = ImGui::GetContentRegionAvail().x > 400 * s;
+    // Beside the button the line sits on the button's text baseline, not on its top edge.
+    if (same_line) ImGui::AlignTextToFramePadding();
     ImGui::Text("Experience: %s", experience_name(current));
     if (same_line) ImGui::SameLine();
     bool change = ImGui::Button("Change experience");

@@ -25,6 +25,7 @@ namespace {
 // ---- State ----------------------------------------------------------------------------------------------------------
 
 int g_page = 0;
+int g_drawn_page = -1; // the page the content child showed last
 bool g_advanced = false;
 bool g_select_page = false;
 bool g_return_focus = false;
@@ -174,6 +175,9 @@ void draw_settings_pages(bool launcher, float scale, float width, float height) 
     if (!inspector) draw_option_help_button(scale, width, height);
 
     float content_width = inspector ? ImGui::GetContentRegionAvail().x - 280 * scale : 0.0f;
+    // Every page opens at its top: the pages share one scrolling child, which would keep the last page's place.
+    if (g_page != g_drawn_page) ImGui::SetNextWindowScroll(ImVec2(0, 0));
+    g_drawn_page = g_page;
     ImGui::BeginChild("settings content", ImVec2(content_width, 0), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoBackground);
     draw_page(g_page);
@@ -325,7 +329,9 @@ extern "C" UiResult ui_draw(UiMode mode, float x, float y, float width, float he
     ImGui::Separator();
 
     bool compact = pcui::footer_compact(height, scale, pcui::action_status());
-    float footer_height = ImGui::GetFrameHeightWithSpacing() * (compact ? 1.0f : 2.1f) + (compact && tight ? 8 : 25) * scale;
+    // A failed save puts its line above the buttons even in the compact footer: room for it, or PLAY is cut off.
+    float footer_rows = compact && !g_save_failed ? 1.0f : 2.1f;
+    float footer_height = ImGui::GetFrameHeightWithSpacing() * footer_rows + (compact && tight ? 8 : 25) * scale;
 
     if (launcher) pc_app_home_notice();
 

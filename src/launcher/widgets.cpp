@@ -106,7 +106,17 @@ void poster(ImVec2 start, ImVec2 size, float s) {
     heading("VANTOR", 25 * s);
     list->AddLine(ImVec2(left, start.y + 51 * s), ImVec2(start.x + 110 * s, start.y + 51 * s),
                   ImGui::GetColorU32(ink), 3 * s);
-    const float title = std::min({70 * s, (size.x - 36 * s) / 3.25f, (size.y - 122 * s) / 2.35f});
+    float title = std::min({70 * s, (size.x - 36 * s) / 3.25f, (size.y - 122 * s) / 2.35f});
+    if (title > 0) {
+        // The sizes suit the display face; the body face that stands in for it is wider and would lose the end of
+        // "QUILLMAR" past the paper's edge, so it is made smaller to fit.
+        const float room = size.x - 36 * s;
+        ImGui::PushFont(display_font(), title / main_scale());
+        const float word = ImGui::CalcTextSize("QUILLMAR").x;
+        ImGui::PopFont();
+        if (word > room && word > 0)
+            title *= room / word;
+    }
     if (title > 0) {
         ImGui::SetCursorScreenPos(ImVec2(left, start.y + 66 * s));
         heading("FIGHT", title);

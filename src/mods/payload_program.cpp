@@ -22,6 +22,13 @@ std::string env(const char *name) {
     return value ? value : "";
 }
 
+// A bare program name is looked up along PATH only: started as it stands it would be taken from the working folder.
+std::string program_named(const std::string &value) {
+    if (value.find_first_of("/\\:") != std::string::npos)
+        return value;
+    return app::os::find_on_path(value).u8string();
+}
+
 } // namespace
 
 PayloadProgram payload_program(const char *script, const char *fallback_source, const char *python_variable) {
@@ -43,11 +50,11 @@ PayloadProgram payload_program(const char *script, const char *fallback_source, 
     if (!bundled.empty())
         found.interpreter = bundled.u8string();
     else if (!env(python_variable).empty())
-        found.interpreter = env(python_variable);
+        found.interpreter = program_named(env(python_variable));
     else if (std::getenv("VANTOR_INSTALL_DIR"))
         found.runtime_missing = true;
     else
-        found.interpreter = app::os::find_on_path("python.exe").u8string();
+        found.interpreter = app::os::find_on_path(app::os::python_program()).u8string();
     return found;
 }
 

@@ -13,8 +13,9 @@ struct PayloadProgram {
 };
 
 // `script` under the payload's source folder (else the working folder, else `fallback_source`, the development
-// tree); the interpreter is the payload's runtime, else `python_variable`'s value, else python.exe on PATH, which an
-// installation (VANTOR_INSTALL_DIR set) never falls back to.
+// tree); the interpreter is the payload's runtime, else `python_variable`'s value (a bare name found along PATH),
+// else the system's Python on PATH (app::os::python_program), which an installation (VANTOR_INSTALL_DIR set) never
+// falls back to.
 PayloadProgram payload_program(const char *script, const char *fallback_source, const char *python_variable);
 
 } // namespace pcui

@@ -182,6 +182,9 @@ namespace app::os {
 // The first regular file `name` in the folders of PATH, as the system's program search would find it, but never in
 // the working folder or the program's own folder; empty when there is none.
 std::filesystem::path find_on_path(const std::string &name);
+// The bare program name of the system's own Python for find_on_path: "python.exe" on Windows, "python3" elsewhere
+// (where "python" may be missing or a Python 2).
+const char *python_program();
 // Ends a started child with exit code `code` (a kill on POSIX), waits at most `wait_ms` for it and forgets it.
 void end_process(Process &process, int code, unsigned long wait_ms);
 // The system's folder browser or open-file dialog, modal on the calling thread and owned by the active window. The

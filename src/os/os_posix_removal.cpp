@@ -1,23 +1,25 @@
 // Removal after exit, POSIX form: a constant sh script in the temporary folder. A running program's file can be
-// deleted here at once, so the script waits for the app itself (its parent) to end before it removes anything;
-// the paths reach it only through the environment and are always quoted.
+// deleted here at once, so the script waits for the app itself to end before it removes anything; the paths reach
+// it only through the environment and are always quoted.
 #include "app_os.h"
+#include "removal_script.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 namespace app::os {
 namespace fs = std::filesystem;
 namespace {
 
+// $1 is the app's process id: an app that ends before the script starts leaves it with another parent, so $PPID
+// cannot say whether the app still runs.
 const char k_script[] =
     "#!/bin/sh\n"
     "[ -n \"${VANTOR_REMOVE_PROGRAM+x}\" ] && [ -n \"${VANTOR_REMOVE_FOLDER+x}\" ] && "
     "[ -n \"${VANTOR_REMOVE_USER+x}\" ] || exit 1\n"
     "VANTOR_REMOVE_TRIES=0\n"
-    "while kill -0 \"$PPID\" 2>/dev/null; do\n"
+    "while kill -0 \"$1\" 2>/dev/null; do\n"
     "  VANTOR_REMOVE_TRIES=$((VANTOR_REMOVE_TRIES + 1))\n"
     "  if [ \"$VANTOR_REMOVE_TRIES\" -ge 60 ]; then rm -f -- \"$0\"; exit 0; fi\n"
     "  sleep 1\n"
@@ -35,46 +37,29 @@ const char k_script[] =
     "rmdir -- \"$VANTOR_REMOVE_USER\" 2>/dev/null\n"
     "rm -f -- \"$0\"\n";
 
-// An empty value clears the variable, so none can come from the environment the app was started in.
-bool put(const char *name, const std::string &value, std::string *error) {
-    int result = value.empty() ? ::unsetenv(name) : ::setenv(name, value.c_str(), 1);
-    if (result == 0 || value.empty())
+} // namespace
+
+bool removal::put(const char *name, const fs::path &value, std::string *error) {
+    if (value.empty()) {
+        ::unsetenv(name);
+        return true;
+    }
+    if (::setenv(name, value.c_str(), 1) == 0)
         return true;
     *error = std::strerror(errno);
     return false;
 }
 
-} // namespace
-
 bool remove_after_exit(const fs::path &program, const fs::path &shortcut, const fs::path &user_folder,
                        std::string *error) {
     std::string ignored;
     std::string &why = error ? *error : ignored;
-    fs::path folder = program.parent_path();
-    // An empty or relative path would make the script delete relative to wherever it runs.
-    if (!program.is_absolute() || !user_folder.is_absolute() || folder.empty() || folder == folder.root_path()) {
-        why = "its folders are not known";
-        return false;
-    }
-    std::error_code ec;
-    fs::path script = fs::temp_directory_path(ec) / ("VantorOlvane-uninstall-" + std::to_string(process_id()) + ".sh");
-    std::string write_error;
-    // A shared temporary folder may already hold something under these predictable names (a link, say).
-    fs::path temp = script;
-    temp += ".tmp";
-    remove_tree(script, &write_error);
-    remove_tree(temp, &write_error);
-    if (ec || !replace_file(script, k_script, ".tmp", &write_error)) {
-        why = "its clean-up script could not be written";
-        return false;
-    }
-    if (!put("VANTOR_REMOVE_PROGRAM", program.string(), &why) || !put("VANTOR_REMOVE_FOLDER", folder.string(), &why) ||
-        !put("VANTOR_REMOVE_LINK", shortcut.string(), &why) || !put("VANTOR_REMOVE_USER", user_folder.string(), &why) ||
-        !put("VANTOR_REMOVE_SCRIPT", script.string(), &why))
+    if (removal::prepare(program, shortcut, user_folder, {k_script, ".sh", false}, &why).empty())
         return false;
     // The interpreter works in the root folder, never in the folder being removed.
     Process process;
-    if (!start({"/bin/sh", "-c", "cd / && exec /bin/sh \"$VANTOR_REMOVE_SCRIPT\""}, nullptr, &process, &why))
+    if (!start({"/bin/sh", "-c", "cd / && exec /bin/sh \"$VANTOR_REMOVE_SCRIPT\" " + std::to_string(process_id())},
+               nullptr, &process, &why))
         return false;
     process.id = 0; // not waited for: it outlives this process
     why.clear();

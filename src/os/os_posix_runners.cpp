@@ -36,6 +36,8 @@ std::filesystem::path find_on_path(const std::string &name) {
     return {};
 }
 
+const char *python_program() { return "python3"; }
+
 void end_process(Process &process, int, unsigned long wait_ms) {
     if (process.id == 0)
         return;

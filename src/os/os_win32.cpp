@@ -3,6 +3,7 @@
 // Sections: text and system texts · files written safely · child processes · environment · shared files and the lock ·
 // folders · folder links (junctions) · shortcuts (COM) · keyboard · session output.
 #include "app_os.h"
+#include "os_win32_text.h"
 
 #include <windows.h>
 
@@ -24,32 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // ---- Text and system texts --------------------------------------------------------------------------------------------
-
-// UTF-8 to UTF-16; invalid bytes become the replacement character.
-std::wstring wide(const std::string &text) {
-    if (text.empty())
-        return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0)
-        return {};
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-// A NUL-terminated UTF-16 text to UTF-8; empty when it is empty or cannot be converted.
-std::string narrow(const wchar_t *text) {
-    if (!text || !*text)
-        return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr) <= 0)
-        return {};
-    out.resize(static_cast<size_t>(n - 1));
-    return out;
-}
 
 std::string utf8(const fs::path &path) { return narrow(path.c_str()); }
 

@@ -3,6 +3,7 @@
 #include "setup_handoff.h"
 
 #include "app_os.h"
+#include "os_win32_text.h"
 
 #include <windows.h>
 
@@ -28,18 +29,6 @@ struct Handle {
     Handle &operator=(const Handle &) = delete;
     explicit operator bool() const { return h && h != INVALID_HANDLE_VALUE; }
 };
-
-// UTF-8 to UTF-16; text that is not valid UTF-8 gives an empty text.
-std::wstring wide(const std::string &text) {
-    if (text.empty())
-        return {};
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0)
-        return {};
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
 
 DWORD parent_id(DWORD pid) {
     Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -131,8 +120,9 @@ SetupHandoff setup_handoff(const fs::path &root, const std::vector<std::string> 
                        std::to_string(reinterpret_cast<uintptr_t>(wrapper.h)) + " " + quote_argument(root.u8string());
     for (size_t i = 1; i < argv.size(); ++i)
         line += " " + quote_argument(argv[i]);
-    std::wstring program = wide(argv[0]);
-    std::wstring wide_line = wide(line);
+    // Text that is not valid UTF-8 gives an empty text, which fails the start below.
+    std::wstring program = wide(argv[0], Invalid::Reject);
+    std::wstring wide_line = wide(line, Invalid::Reject);
     std::vector<wchar_t> buffer(wide_line.begin(), wide_line.end());
     buffer.push_back(L'\0');
 

@@ -2,9 +2,11 @@
 // program file can be deleted and then removes only what the app put there. Every path reaches it through the
 // environment, and the interpreter expands each one exactly once (no CALL, no FOR, no delayed expansion).
 #include "app_os.h"
+#include "removal_script.h"
 
 #include <windows.h>
 
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -42,42 +44,25 @@ const char k_script[] =
 
 std::string system_error_text(DWORD code) { return std::system_category().message(static_cast<int>(code)); }
 
-// An empty value clears the variable, so none can come from the environment the app was started in.
-bool put(const wchar_t *name, const std::wstring &value, std::string *error) {
+} // namespace
+
+bool removal::put(const char *name, const fs::path &value, std::string *error) {
+    const std::wstring wide_name(name, name + std::char_traits<char>::length(name)); // the names are ASCII
     if (value.empty()) {
-        SetEnvironmentVariableW(name, nullptr);
+        SetEnvironmentVariableW(wide_name.c_str(), nullptr);
         return true;
     }
-    if (SetEnvironmentVariableW(name, value.c_str()))
+    if (SetEnvironmentVariableW(wide_name.c_str(), value.c_str()))
         return true;
     *error = system_error_text(GetLastError());
     return false;
 }
 
-} // namespace
-
 bool remove_after_exit(const fs::path &program, const fs::path &shortcut, const fs::path &user_folder,
                        std::string *error) {
     std::string ignored;
     std::string &why = error ? *error : ignored;
-    fs::path folder = program.parent_path();
-    // An empty or relative path would make the script delete relative to wherever it runs.
-    if (!program.is_absolute() || !user_folder.is_absolute() || folder.empty() || folder == folder.root_path()) {
-        why = "its folders are not known";
-        return false;
-    }
-    std::error_code ec;
-    fs::path script = fs::temp_directory_path(ec) / ("VantorOlvane-uninstall-" + std::to_string(process_id()) + ".cmd");
-    std::string write_error;
-    if (ec || !replace_file(script, k_script, ".tmp", &write_error)) {
-        why = "its clean-up script could not be written";
-        return false;
-    }
-    if (!put(L"VANTOR_REMOVE_PROGRAM", fs::path(program).make_preferred().wstring(), &why) ||
-        !put(L"VANTOR_REMOVE_FOLDER", fs::path(folder).make_preferred().wstring(), &why) ||
-        !put(L"VANTOR_REMOVE_LINK", fs::path(shortcut).make_preferred().wstring(), &why) ||
-        !put(L"VANTOR_REMOVE_USER", fs::path(user_folder).make_preferred().wstring(), &why) ||
-        !put(L"VANTOR_REMOVE_SCRIPT", L"\"" + script.make_preferred().wstring() + L"\"", &why))
+    if (removal::prepare(program, shortcut, user_folder, {k_script, ".cmd", true}, &why).empty())
         return false;
 
     wchar_t system[260];

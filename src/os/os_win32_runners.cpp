@@ -6,33 +6,13 @@
 #include <shlobj.h>
 
 #include "app_os.h"
+#include "os_win32_text.h"
 
 #include <cwchar>
 #include <vector>
 
 namespace app::os {
 namespace {
-
-std::wstring wide_of(const std::string &text) {
-    if (text.empty())
-        return {};
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0)
-        return {};
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string utf8_of(const wchar_t *text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.resize(static_cast<size_t>(n - 1));
-    return out;
-}
 
 bool absolute_folder(const std::wstring &folder) {
     return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
@@ -42,7 +22,7 @@ bool absolute_folder(const std::wstring &folder) {
 } // namespace
 
 std::filesystem::path find_on_path(const std::string &name) {
-    std::wstring wanted = wide_of(name);
+    std::wstring wanted = wide(name, Invalid::Reject);
     const wchar_t *path = _wgetenv(L"PATH");
     if (!path || wanted.empty() || wanted.find_first_of(L"\\/:") != std::wstring::npos)
         return {};
@@ -69,6 +49,8 @@ std::filesystem::path find_on_path(const std::string &name) {
     return {};
 }
 
+const char *python_program() { return "python.exe"; }
+
 void end_process(Process &process, int code, unsigned long wait_ms) {
     if (process.id == 0)
         return;
@@ -81,7 +63,7 @@ void end_process(Process &process, int code, unsigned long wait_ms) {
 
 std::string choose_folder(const std::string &title) {
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    std::wstring caption = wide_of(title);
+    std::wstring caption = wide(title, Invalid::Reject);
     BROWSEINFOW browse{};
     browse.hwndOwner = GetActiveWindow();
     browse.lpszTitle = caption.c_str();
@@ -90,7 +72,7 @@ std::string choose_folder(const std::string &title) {
     if (PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&browse)) {
         wchar_t buffer[MAX_PATH + 1] = {};
         if (SHGetPathFromIDListW(list, buffer))
-            chosen = utf8_of(buffer);
+            chosen = narrow(buffer);
         CoTaskMemFree(list);
     }
     if (SUCCEEDED(com))
@@ -109,13 +91,13 @@ std::string choose_file(const std::string &title, const std::vector<std::pair<st
         return "";
     std::wstring filter;
     for (const auto &entry : filters) {
-        filter += wide_of(entry.first);
+        filter += wide(entry.first, Invalid::Reject);
         filter += L'\0';
-        filter += wide_of(entry.second);
+        filter += wide(entry.second, Invalid::Reject);
         filter += L'\0';
     }
     filter += L'\0';
-    std::wstring caption = wide_of(title);
+    std::wstring caption = wide(title, Invalid::Reject);
     std::vector<wchar_t> buffer(32768, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -125,7 +107,7 @@ std::string choose_file(const std::string &title, const std::vector<std::pair<st
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrTitle = caption.c_str();
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    return open_file(&dialog) ? utf8_of(buffer.data()) : "";
+    return open_file(&dialog) ? narrow(buffer.data()) : "";
 }
 
 } // namespace app::os

@@ -108,7 +108,7 @@ void copy_text(char *dst, size_t room, std::string_view src) {
 
 using Reports = std::vector<std::string>;
 
-void note(Reports *out, const char *format, ...) {
+void report(Reports *out, const char *format, ...) {
     if (!g_log || !out) return;
     char buf[k_report_max];
     va_list args;
@@ -226,11 +226,11 @@ void apply_env(OlvaneSetting &row, Reports *reports) {
         row.source = OLVANE_SETTING_FROM_ENV;
         return;
     case Parsed::too_long:
-        note(reports, "settings: %s is %u characters, more than the %d %s.%s holds; ignored", row.env,
-             static_cast<unsigned>(std::strlen(text)), OLVANE_SETTING_TEXT_MAX - 1, row.section, row.key);
+        report(reports, "settings: %s is %u characters, more than the %d %s.%s holds; ignored", row.env,
+               static_cast<unsigned>(std::strlen(text)), OLVANE_SETTING_TEXT_MAX - 1, row.section, row.key);
         return;
     case Parsed::invalid:
-        note(reports, "settings: %s=%s is not a valid value for %s.%s; ignored", row.env, text, row.section, row.key);
+        report(reports, "settings: %s=%s is not a valid value for %s.%s; ignored", row.env, text, row.section, row.key);
         return;
     }
 }
@@ -356,16 +356,17 @@ int load_line(std::string_view section, std::string_view line, std::string_view 
         row.source = OLVANE_SETTING_FROM_FILE;
         return 1;
     case Parsed::too_long:
-        note(reports,
-             "settings: [%.*s] %.*s is %u characters, more than the %d it holds; using the default \"%s\" (the file keeps "
-             "the text until the setting is changed)",
-             static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data(),
-             static_cast<unsigned>(value.size()), OLVANE_SETTING_TEXT_MAX - 1, row.def_text ? row.def_text : "");
+        report(reports,
+               "settings: [%.*s] %.*s is %u characters, more than the %d it holds; using the default \"%s\" (the file "
+               "keeps the text until the setting is changed)",
+               static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data(),
+               static_cast<unsigned>(value.size()), OLVANE_SETTING_TEXT_MAX - 1, row.def_text ? row.def_text : "");
         keep_line(section, line, index);
         return 0;
     case Parsed::invalid:
-        note(reports, "settings: [%.*s] %.*s = %.*s is not valid; using the default", static_cast<int>(section.size()),
-             section.data(), static_cast<int>(key.size()), key.data(), static_cast<int>(value.size()), value.data());
+        report(reports, "settings: [%.*s] %.*s = %.*s is not valid; using the default",
+               static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data(),
+               static_cast<int>(value.size()), value.data());
         return 0;
     }
     return 0;
@@ -707,11 +708,11 @@ int olvane_settings_set_text(const char *section, const char *key, const char *t
         std::string_view value = trimmed(std::string_view(text, length));
         int result = -1;
         if (length >= OLVANE_SETTING_TEXT_MAX) {
-            note(&reports, "settings: %s.%s cannot hold %u characters (at most %d); not changed", row.section, row.key,
-                 static_cast<unsigned>(length), OLVANE_SETTING_TEXT_MAX - 1);
+            report(&reports, "settings: %s.%s cannot hold %u characters (at most %d); not changed", row.section,
+                   row.key, static_cast<unsigned>(length), OLVANE_SETTING_TEXT_MAX - 1);
         } else if (has_control(value)) {
             // A CR or LF would put a line of its own into the file.
-            note(&reports, "settings: %s.%s cannot hold a control character; not changed", row.section, row.key);
+            report(&reports, "settings: %s.%s cannot hold a control character; not changed", row.section, row.key);
         } else {
             result = set_row_text(static_cast<size_t>(index), value);
         }

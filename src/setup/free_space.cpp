@@ -30,6 +30,14 @@ constexpr uint64_t k_build_bytes = 12 * k_gib;
 constexpr uint64_t k_content_extra = 1 * k_gib;
 constexpr uint64_t k_hd_extra = 15 * k_gib;
 
+// The longest lines the review answers with (large amounts), for the room its line keeps.
+const char *const k_longest_answers[] = {
+    "Not enough free space. Setup working space: 9999.9 GiB required; 99999.9 GiB available on the destination drive. "
+    "Includes the game-copy space and temporary build files and optional HD generation.",
+    "Not enough free space. Install drive: 12 GiB required, 99999.9 GiB available. Data drive: 9999.9 GiB required, "
+    "99999.9 GiB available. Includes temporary working space.",
+};
+
 std::future<SpaceReview> g_space_job;
 SpaceReview g_space;
 std::string g_space_key;
@@ -233,14 +241,27 @@ void space_review() {
             g_space_key = key;
         }
     }
-    ImGui::TextWrapped("%s",
-                       g_space_key == key ? g_space.text.c_str() : "Checking selected locations and free space...");
+    const char *line = g_space_key == key ? g_space.text.c_str() : "Checking selected locations and free space...";
+    // The line keeps the room of its longest answer and of the button under it, so the Build Tools box below does
+    // not move away from the pointer when the review answers.
+    const float wrap = ImGui::GetContentRegionAvail().x;
+    float room = ImGui::CalcTextSize(line, nullptr, false, wrap).y;
+    for (const char *longest : k_longest_answers) {
+        const float tall = ImGui::CalcTextSize(longest, nullptr, false, wrap).y;
+        if (tall > room)
+            room = tall;
+    }
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::TextWrapped("%s", line);
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + room + ImGui::GetStyle().ItemSpacing.y));
     if (!job_pending()) {
         if (ImGui::SmallButton("Recheck space")) {
             g_space_key.clear();
             g_space.valid = false;
         }
         ui_target("setup.recheck");
+    } else {
+        ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight())); // where "Recheck space" comes
     }
 }
 

@@ -44,6 +44,7 @@ void maintenance_page(float width, float height, UiResult *result) {
     ImGui::TextWrapped("Data: %s", in.data.u8string().c_str());
     ImGui::Spacing();
     ImGui::Checkbox("Generate Upscaled Original Textures", &g_hd);
+    ui_target("setup.hd");
     tools_row();
     ImGui::Spacing();
     if (!g_form_error.empty())

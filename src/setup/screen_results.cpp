@@ -33,6 +33,13 @@ void finished_page(float width, float height, UiResult *result) {
         if (in.installed)
             ImGui::TextWrapped("The installed game is unchanged and still playable.");
     }
+    // A "Try again" that could not start keeps this page: its reason shows here, or the press would seem to do
+    // nothing.
+    if (!g_form_error.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.4f, 1.0f));
+        ImGui::TextWrapped("%s", g_form_error.c_str());
+        ImGui::PopStyleColor();
+    }
     ImGui::Spacing();
 
     const bool updated = g_run.operation == "update" ||
@@ -58,8 +65,10 @@ void finished_page(float width, float height, UiResult *result) {
 
     if (!ok && code != 3010) {
         next();
-        if (ImGui::Button("Try again"))
+        if (ImGui::Button("Try again")) {
+            g_form_error.clear();
             start(again.operation, again.title, again.root, again.data, again.dump, again.hd);
+        }
         ui_target("setup.retry");
     }
     if (ok || in.installed) {
@@ -87,9 +96,11 @@ void finished_page(float width, float height, UiResult *result) {
     }
     if (code == 3) {
         next();
-        if (ImGui::Button("Install Build Tools") &&
-            !start(again.operation, again.title, again.root, again.data, again.dump, again.hd, true))
-            g_screen = install().installed || !install().problem.empty() ? Screen::Maintenance : Screen::FirstRun;
+        if (ImGui::Button("Install Build Tools")) {
+            g_form_error.clear();
+            if (!start(again.operation, again.title, again.root, again.data, again.dump, again.hd, true))
+                g_screen = install().installed || !install().problem.empty() ? Screen::Maintenance : Screen::FirstRun;
+        }
         ui_target("setup.install-tools");
     }
     next();

@@ -20,7 +20,8 @@ void choice(UiResult *) {
     ImGui::Bullet();
     ImGui::TextWrapped("its Steam shortcut and artwork, if this app added them (Steam is closed and started again if it "
                        "is running)");
-    ImGui::BulletText("this app and its desktop shortcut, when you close it afterwards");
+    if (removes_itself()) // a development copy stays where it is
+        ImGui::BulletText("this app and its desktop shortcut, when you close it afterwards");
     ImGui::Spacing();
     ImGui::Checkbox("Also delete the data folder", &g_removal.data);
     ui_target("uninstall.data");
@@ -71,7 +72,8 @@ void ended(int state, UiResult *result) {
                            g_removal.settings_copied ? " settings" : "", g_removal.backup.u8string().c_str());
     if (!g_removal.notes.empty())
         ImGui::TextWrapped("%s", g_removal.notes.c_str());
-    if (state == 2)
+    // A development copy is left where it is on Close: saying it goes would be untrue.
+    if (state == 2 && removes_itself())
         ImGui::TextWrapped("The app removes itself when you close it.");
     ImGui::Spacing();
     page_actions();

@@ -3,7 +3,7 @@
 //
 //   Choices        backup_folder, removable_data
 //   Worker         removal_step, removal_stop, removal_work, start_removal
-//   Own files      removal_cleanup
+//   Own files      removes_itself, removal_cleanup
 #include "uninstall.h"
 
 #include "app.h"
@@ -212,12 +212,18 @@ void start_removal() {
 
 // ---- Own files ------------------------------------------------------------------------------------------------------
 
-void removal_cleanup() {
+bool removes_itself() {
     const fs::path me = program();
     const fs::path home = me.parent_path();
+    return !me.empty() && !is_root(home) && regular_file(home / "payload.sha256") && folder(home / "payload");
+}
+
+void removal_cleanup() {
     // A copy that is no installed app stays where it is.
-    if (me.empty() || is_root(home) || !regular_file(home / "payload.sha256") || !folder(home / "payload"))
+    if (!removes_itself())
         return;
+    const fs::path me = program();
+    const fs::path home = me.parent_path();
     fs::path link;
     if (regular_file(home / k_portable_marker)) {
         fs::path candidate = os::desktop_folder() / os::shortcut_file_name();

@@ -36,6 +36,9 @@ bool removable_data(const std::filesystem::path &data, const std::filesystem::pa
 
 // "UNINSTALL": lets the play lock go and starts the worker, unless the data folder may not go.
 void start_removal();
+// This copy is an installed app (its folder holds "payload.sha256" and "payload"), so Close after a finished
+// uninstall hands its files to the removal script; any other copy stays where it is.
+bool removes_itself();
 // On Close after a finished uninstall: hands the app's own files to the removal script.
 void removal_cleanup();
 

@@ -232,8 +232,8 @@ void read_flac(const unsigned char *p, size_t n, SongTags &tags) {
 }
 
 // The first packets of an Ogg stream, joined from their pages' segments; false when the pages break off first.
+// A packet is bounded by the bytes read, so a comment header holding cover art of some megabytes still counts.
 bool ogg_packets(const unsigned char *p, size_t n, size_t want, std::vector<std::string> &out) {
-    constexpr size_t k_packet_max = 1024 * 1024;
     std::string packet;
     size_t at = 0;
     while (out.size() < want) {
@@ -248,7 +248,6 @@ bool ogg_packets(const unsigned char *p, size_t n, size_t want, std::vector<std:
             if (body + length > n) return false;
             packet.append(reinterpret_cast<const char *>(p + body), length);
             body += length;
-            if (packet.size() > k_packet_max) return false;
             if (length < 255) {
                 out.push_back(packet);
                 packet.clear();
@@ -300,9 +299,11 @@ bool ogg_headers_sound(const unsigned char *p, size_t n) {
 void read_ogg(const unsigned char *p, size_t n, SongTags &tags) {
     if (n > static_cast<size_t>(INT32_MAX) || !ogg_headers_sound(p, n)) return;
     // The decoder works inside a buffer of our own: on some damaged headers it loses track of what it allocated
-    // itself, and a fixed room also bounds what a hostile file can make it ask for.
-    std::unique_ptr<char[]> room(new char[k_ogg_room]);
-    stb_vorbis_alloc alloc{room.get(), static_cast<int>(k_ogg_room)};
+    // itself, and a fixed room also bounds what a hostile file can make it ask for. It copies every comment into
+    // that room, so the room grows with the bytes read: cover art in a comment must not crowd out the title.
+    const size_t size = k_ogg_room + std::min(n, k_ogg_room);
+    std::unique_ptr<char[]> room(new char[size]);
+    stb_vorbis_alloc alloc{room.get(), static_cast<int>(size)};
     int error = 0;
     stb_vorbis *vorbis = stb_vorbis_open_memory(p, static_cast<int>(n), &error, &alloc);
     if (!vorbis) return;
