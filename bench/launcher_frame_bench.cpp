@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app.h"
 #include "app_os.h"
 #include "app_screens.h"
 #include "pc_settings_catalog.h"
@@ -33,6 +34,12 @@ bool open_window() {
         return false;
     SDL_SetRenderVSync(g_renderer, 0);
     pc_settings_open(nullptr);
+    // Home is the page of an installed game; without one the app's first-run wizard would be what is measured.
+    app::install().installed = true;
+    app::install().version = "1.3.0";
+    // Targets are recorded in scripted runs only, which the context learns when it begins; the frame loop's
+    // script driver is not part of this program, so the script itself never runs.
+    app::os::set_env("OLVANE_LAUNCHER_SCRIPT", "9999999:quit");
     ui_lock();
     ui_context_begin(g_window);
     ImGui_ImplSDLRenderer3_Init(g_renderer);
@@ -76,7 +83,6 @@ void feed(SDL_Event event) {
 
 // Clicks a named control the way a scripted run does: its place from this frame's targets.
 bool click(const char *name) {
-    app::os::set_env("OLVANE_LAUNCHER_SCRIPT", "0:quit"); // targets are recorded in scripted runs only
     float x = 0, y = 0;
     bool found = false;
     for (int i = 0; i < 10 && !found; ++i) {
@@ -113,7 +119,6 @@ bool click(const char *name) {
         e.type = SDL_EVENT_WINDOW_MOUSE_LEAVE;
         feed(e);
     }
-    app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
     return found;
 }
 
