@@ -298,6 +298,18 @@ TEST(OsFolders, ChangeDirAndIsProgram) {
     EXPECT_TRUE(app::os::change_dir(before));
 }
 
+TEST(OsFolders, TheWindowsFolderIsTheSystemsOwnAndNoneElsewhere) {
+    fs::path windows = app::os::windows_folder();
+    if (std::string(OLVANE_EXE_SUFFIX) == ".exe") {
+        // Asked of the system, not of WINDIR: a program started with a bare environment still finds the fonts.
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_directory(windows / "Fonts", ec) || fs::is_directory(windows / "system32", ec))
+            << windows.u8string();
+    } else {
+        EXPECT_TRUE(windows.empty()) << windows.u8string();
+    }
+}
+
 // ---- Folder links and the game's relink ---------------------------------------------------------------------------------
 
 TEST(OsLinks, TheJunctionDataFollowsTheMountPointLayout) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <system_error>
 
+#include "app_os.h"
 #include "olvane_settings.h"
 #include "pad_capture.h"
 #include "pc_input.h"
@@ -56,8 +57,7 @@ constexpr int k_pad_press = k_pad_capture_press;
 constexpr uint64_t k_capture_arm_ms = 250;
 
 std::string windows_folder() {
-    const char *root = std::getenv("WINDIR");
-    return root && *root ? root : "C:/Windows";
+    return app::os::windows_folder().u8string();
 }
 
 bool regular_file(const std::string &path) {
@@ -213,8 +213,9 @@ extern "C" void ui_context_begin(SDL_Window *window) {
 
     g_applied_scale = 0;
 
-    const std::string body = windows_folder() + "/Fonts/segoeui.ttf";
-    if (regular_file(body))
+    const std::string windows = windows_folder();
+    const std::string body = windows + "/Fonts/segoeui.ttf";
+    if (!windows.empty() && regular_file(body))
         io.Fonts->AddFontFromFileTTF(body.c_str(), 17.0f);
     if (io.Fonts->Fonts.empty())
         io.Fonts->AddFontDefault();

@@ -87,6 +87,8 @@ bool writable(const std::filesystem::path &dir);
 std::filesystem::path user_base();
 // The player's desktop: <VANTOR_APP_USER_BASE>/Desktop when that is set, else the system's desktop folder.
 std::filesystem::path desktop_folder();
+// The Windows folder (where the system fonts are); empty where there is none.
+std::filesystem::path windows_folder();
 bool change_dir(const std::filesystem::path &path);
 // Any existing regular file.
 bool is_program(const std::filesystem::path &path);

@@ -452,6 +452,8 @@ fs::path user_base() {
     return home.empty() ? fs::path() : home / ".local" / "share";
 }
 
+fs::path windows_folder() { return {}; }
+
 fs::path desktop_folder() {
     std::string hook = env_text("VANTOR_APP_USER_BASE");
     if (!hook.empty())

@@ -337,6 +337,14 @@ fs::path desktop_folder() {
     return known_folder(FOLDERID_Desktop);
 }
 
+fs::path windows_folder() {
+    wchar_t buffer[MAX_PATH + 1];
+    UINT length = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        return {};
+    return fs::path(std::wstring(buffer, length));
+}
+
 bool change_dir(const fs::path &path) {
     std::error_code ec;
     fs::current_path(path, ec);

@@ -114,6 +114,7 @@ SetupHandoff setup_handoff(const fs::path &root, const std::vector<std::string> 
     HANDLE inherited[2] = {self.h, wrapper.h};
     bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                             sizeof inherited, nullptr, nullptr);
+    DWORD list_error = listed ? 0 : GetLastError(); // the calls below may change the last error
 
     std::string line = quote_argument(argv[0]) + " --setup-handoff " +
                        std::to_string(reinterpret_cast<uintptr_t>(self.h)) + " " +
@@ -134,7 +135,7 @@ SetupHandoff setup_handoff(const fs::path &root, const std::vector<std::string> 
                    CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, TRUE,
                                   CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
                                   &startup.StartupInfo, &info);
-    DWORD code = GetLastError();
+    DWORD code = listed ? GetLastError() : list_error;
     DeleteProcThreadAttributeList(attributes);
     if (!created) {
         why = "Could not restart for setup (Windows error " + std::to_string(code) + ").";
