@@ -147,6 +147,40 @@ TEST_F(DiskOpt, TwoCancelsWriteTheCancelFileOnce) {
     EXPECT_TRUE(ui.shown("optimization.back"));
 }
 
+TEST_F(DiskOpt, AnotherHolderOfThePlayLockKeepsTheScreenUp) {
+    // While the engine works, another copy of the game takes the play lock the app let go.
+    const fs::path held = engine.dir / "held", release = engine.dir / "release";
+    engine.plan("on --hold\nlock " + (root / "play.lock").generic_u8string() + "\nwrite " + held.generic_u8string() +
+                " yes\nwait-file " + release.generic_u8string() + " 20000\nexit 0\n" +
+                "on --compact-save-images\nwait-file " + held.generic_u8string() + " 20000\n" +
+                answer("ready", "true", "12 MiB can be reclaimed.") + "exit 0\n");
+    ui.capture_text = true;
+    app::screen_open_optimization();
+    ASSERT_TRUE(app::optimization_busy());
+    app::os::Process game;
+    std::string error;
+    ASSERT_TRUE(app::os::start({olvane_test::standin_path().u8string(), "--hold"}, nullptr, &game, &error)) << error;
+    ASSERT_TRUE(settled());
+
+    // The lock could not be taken back: nothing may be applied, and Back keeps the screen.
+    ui.frame();
+    EXPECT_TRUE(ui.has("12 MiB can be reclaimed. Close other copies of the game before returning to the launcher."))
+        << ui.text;
+    EXPECT_FALSE(ui.shown("optimization.apply"));
+    ASSERT_TRUE(ui.click("optimization.back"));
+    ui.frame();
+    EXPECT_TRUE(ui.shown("optimization.back"));
+    EXPECT_TRUE(ui.has("Close other copies of the game before returning to the launcher.")) << ui.text;
+    EXPECT_FALSE(ui.has("12 MiB")) << ui.text;
+
+    // Once the other copy has gone, Back takes the lock and closes the screen.
+    olvane_test::write_file(release, "");
+    EXPECT_EQ(app::os::wait(game), 0);
+    ASSERT_TRUE(ui.click("optimization.back"));
+    EXPECT_FALSE(ui.shown("optimization.back"));
+    app::unlock_install();
+}
+
 TEST_F(DiskOpt, TheScreenDoesNotOpenWithoutAPlayableInstall) {
     app::install().installed = false;
     app::screen_open_optimization();

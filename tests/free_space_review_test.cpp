@@ -174,6 +174,45 @@ TEST_F(Review, LinkedFoldersAreNotEntered) {
     EXPECT_NE(review.text.find("14.0 GiB required"), std::string::npos) << review.text;
 }
 
+TEST_F(Review, AnEntryThatCannotBeReadBecomesAMessage) {
+    // A link to itself cannot be resolved: the system refuses the query instead of saying "not there".
+    struct Case {
+        const char *name;
+        fs::path loop;
+    } cases[] = {
+        {"the data folder's extraction record", data / "extraction-state.json"},
+        {"the game copy's default.xbe", copy / "default.xbe"},
+        {"a file inside the game copy", copy / "media" / "loop.bin"},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(copy);
+        fs::remove_all(data);
+        fs::create_directories(copy / "media");
+        fs::create_directories(data);
+        if (c.loop.filename() != "default.xbe")
+            olvane_test::write_file(copy / "default.xbe", "xbe");
+        std::error_code ec;
+        fs::create_symlink(c.loop.filename(), c.loop, ec);
+        if (ec)
+            GTEST_SKIP() << "no links here: " << ec.message();
+        app::SpaceReview review = app::review_space(u8(copy), u8(install), u8(data), false);
+        EXPECT_FALSE(review.valid) << c.name;
+        EXPECT_EQ(review.text.rfind("Could not check locations: could not read ", 0), 0u) << c.name << ": "
+                                                                                             << review.text;
+        EXPECT_NE(review.text.find(u8(c.loop.filename())), std::string::npos) << c.name << ": " << review.text;
+    }
+    // A link to nothing is only not there: the copy is measured without it.
+    fs::remove_all(copy);
+    fs::remove_all(data);
+    fs::create_directories(copy);
+    olvane_test::write_file(copy / "default.xbe", "xbe");
+    std::error_code ec;
+    fs::create_symlink("gone.bin", copy / "dangling.bin", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    app::SpaceReview review = app::review_space(u8(copy), u8(install), u8(data), false);
+    EXPECT_NE(review.text.find("Setup working space: 13.0 GiB required;"), std::string::npos) << review.text;
+}
+
 TEST_F(Review, DriveWithoutADiskBecomesAMessage) {
     if (!windows_build())
         GTEST_SKIP() << "drive letters exist on Windows only";

@@ -265,6 +265,10 @@ TEST(PagesActions, OpenRefusesWhatIsNotThere) {
     std::string missing = (dir / "no such folder").u8string();
     EXPECT_FALSE(pcui::open_path(missing, true));
     EXPECT_EQ(pcui::action_status(), "Path is unavailable: " + missing + ". Use Copy path in Maintenance.");
+    // Text that is not UTF-8 is no path: reported, never thrown (Windows cannot even convert it).
+    const std::string garbled = dir.path.u8string() + "/ok\xFF";
+    EXPECT_FALSE(pcui::open_path(garbled));
+    EXPECT_EQ(pcui::action_status(), "Path is unavailable: " + garbled + ". Use Copy path in Maintenance.");
     pcui::clear_action_status();
     EXPECT_EQ(pcui::action_status(), "");
 }

@@ -282,3 +282,27 @@ TEST_F(Screen, AnotherPageOpensAtItsTop) {
     ui.frames(2);
     EXPECT_EQ(content()->Scroll.y, 0.0f);
 }
+
+// A preset an override refuses saves nothing, so it must not clear the footer of an earlier failed save.
+TEST_F(Screen, RefusedPresetKeepsAFailedSaveShown) {
+    struct Override {
+        Override() { app::os::set_env("OLVANE_ASPECT", "16:9"); }
+        ~Override() { app::os::unset_env("OLVANE_ASPECT"); }
+    } aspect;
+    pc_settings_open(settings.u8string().c_str());
+    fs::create_directories(dir / "settings.ini.tmp");
+    ASSERT_TRUE(ui.click("Settings"));
+    ASSERT_TRUE(ui.click("App preferences"));
+    ASSERT_TRUE(ui.click("launcher.skip"));
+    ASSERT_TRUE(pcui::save_failed());
+    ASSERT_TRUE(ui.click("Back"));
+    ASSERT_TRUE(ui.click("experience.change"));
+    ASSERT_TRUE(ui.click("experience.apply"));
+    EXPECT_TRUE(ui.shown("experience.apply")); // the modal stays open with its error
+    EXPECT_TRUE(pcui::save_failed());
+    EXPECT_TRUE(ui.shown("Retry save"));
+    ASSERT_TRUE(ui.click("experience.cancel"));
+    fs::remove(dir / "settings.ini.tmp");
+    ASSERT_TRUE(ui.click("Retry save"));
+    EXPECT_FALSE(pcui::save_failed());
+}

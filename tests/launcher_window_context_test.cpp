@@ -555,3 +555,23 @@ TEST_F(UiContext, TooltipStaysInsideTheWindow) {
 }
 
 } // namespace
+
+// A Windows folder with a letter outside ASCII reaches the program in the system's code page, not UTF-8: the faces
+// are then simply absent and the context opens all the same.
+TEST(UiContextFonts, WindowsFolderOutsideAsciiLeavesTheBodyFace) {
+    ASSERT_EQ(pc_settings_open(nullptr), 0);
+    const char *before = std::getenv("WINDIR");
+    const std::string kept = before ? before : "";
+    app::os::set_env("WINDIR", "C:/W\xC3\xADndows"); // "Wíndows"
+    ui_lock();
+    ui_context_begin(nullptr);
+    EXPECT_EQ(pcui::display_font(), nullptr);
+    EXPECT_EQ(pcui::navigation_font(), nullptr);
+    EXPECT_FALSE(ImGui::GetIO().Fonts->Fonts.empty());
+    ui_context_end();
+    ui_unlock();
+    if (before)
+        app::os::set_env("WINDIR", kept);
+    else
+        app::os::unset_env("WINDIR");
+}

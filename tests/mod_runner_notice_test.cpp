@@ -15,6 +15,9 @@ TEST_F(Runner, TheFirstLookReadsTheViewOnceAndShowsTheFighterNoticeOnce) {
                                                 "[catalogue.d]\nid=d\nupdate=1\ncompatible=1\n");
     fs::path notices = data / "fighter-state";
     olvane_test::write_file(notices / "notice.txt", "Two fighters joined.\r\nSee Fighters.\r\n\r\n");
+    // An earlier notice was shown already: the new one must still move out of the way (Windows' plain rename
+    // refuses an existing target), or it would come back at every start.
+    olvane_test::write_file(notices / "notice-shown.txt", "An older notice.\n");
 
     EXPECT_EQ(pcui::mod_updates_available(), 2);
     EXPECT_EQ(pcui::mod_status(), "Two fighters joined.\nSee Fighters.");

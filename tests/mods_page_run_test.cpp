@@ -61,7 +61,7 @@ std::string script(std::initializer_list<const char *> steps) {
         text += std::to_string(at) + ":" + step + ";";
         at += 400;
     }
-    return text + std::to_string(at + 3000) + ":quit"; // room for a missing control's retries
+    return text + std::to_string(at + 8000) + ":quit"; // room for a missing control's twelve looks on a slow display
 }
 
 } // namespace

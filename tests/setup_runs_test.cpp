@@ -475,13 +475,20 @@ TEST_F(Runs, NoSetupFiles) {
     EXPECT_EQ(app::g_form_error, message);
     EXPECT_EQ(app::g_screen, app::Screen::None);
 
-    // A payload without its runtime.
+    // A payload without its runtime: the last run stays for its result page and the play lock stays held.
     olvane_test::TempDir empty;
     app::set_payload(empty.path);
     app::g_form_error.clear();
+    app::g_run.operation = "repair";
+    app::g_run.exit_code = 4;
+    ASSERT_TRUE(app::lock_install());
     EXPECT_FALSE(start());
     EXPECT_EQ(app::g_form_error, message);
     EXPECT_EQ(app::g_screen, app::Screen::None);
+    EXPECT_EQ(app::g_run.operation, "repair");
+    EXPECT_EQ(app::g_run.exit_code, 4);
+    EXPECT_TRUE(app::g_run.scratch.empty());
+    EXPECT_EQ(app::os::lock_file(root / "play.lock"), -1);
 
     app::os::Process process;
     std::string error;

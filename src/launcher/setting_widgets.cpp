@@ -292,12 +292,14 @@ void experience_widget() {
     ui_target("experience.apply");
     if (apply) {
         int status = pc_experience_apply(g_proposed);
-        note_save_result(status > 0);
-        if (status < 0)
+        // A refused preset saved nothing: the footer keeps what the last save did, so an earlier failure stays shown.
+        if (status < 0) {
             g_experience_error = "A launch environment override locks part of this preset. Remove the override before "
                                  "changing experience.";
-        else
+        } else {
+            note_save_result(status > 0);
             ImGui::CloseCurrentPopup();
+        }
     }
     ImGui::SameLine();
     bool cancel = ImGui::Button("Cancel");

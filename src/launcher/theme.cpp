@@ -24,9 +24,14 @@ struct CheckboxSelectedSlot<E, std::void_t<decltype(E::ImGuiCol_CheckboxSelected
     static constexpr int value = static_cast<int>(E::ImGuiCol_CheckboxSelectedBg);
 };
 
+// WINDIR comes in the system's code page; text that is not UTF-8 throws on its way to a path, and names no face.
 bool regular_file(const std::string &path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
+    try {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
+    } catch (...) {
+        return false;
+    }
 }
 
 ImFont *load_face(const std::string &path, float pixels) {

@@ -20,6 +20,16 @@ bool g_pending_set = false;
 
 bool is_web_address(const std::string &path) { return path.rfind("https://", 0) == 0; }
 
+// Text that is not UTF-8 names no file: on Windows its conversion to a path throws, which must not leave here.
+bool path_exists(const std::string &path) {
+    try {
+        std::error_code ec;
+        return fs::exists(fs::u8path(path), ec);
+    } catch (...) {
+        return false;
+    }
+}
+
 // Decodes one UTF-8 sequence at `i`; false for anything malformed (overlong, surrogate, past U+10FFFF, cut short).
 bool next_code_point(const std::string &text, size_t &i, char32_t &out) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -47,12 +57,9 @@ bool open_path(const std::string &path, bool reveal) {
         g_status = "No path is available for this run.";
         return false;
     }
-    if (!is_web_address(path)) {
-        std::error_code ec;
-        if (!fs::exists(fs::u8path(path), ec)) {
-            g_status = "Path is unavailable: " + path + ". Use Copy path in Maintenance.";
-            return false;
-        }
+    if (!is_web_address(path) && !path_exists(path)) {
+        g_status = "Path is unavailable: " + path + ". Use Copy path in Maintenance.";
+        return false;
     }
     bool accepted = platform::shell_open(path, reveal && !is_web_address(path));
     g_status = accepted ? "Requested opening: " + path

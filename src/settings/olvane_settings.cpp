@@ -266,6 +266,8 @@ bool drop_kept(size_t row) {
     return true;
 }
 
+// No count limit: the file's size bound already bounds the memory, and a line dropped here would be another
+// program's value lost at the next save.
 void keep_line(std::string_view section, std::string_view line, long owner) {
     if (owner >= 0) drop_kept(static_cast<size_t>(owner));
     if (owner >= 0 && static_cast<size_t>(owner) >= g_owned.size()) return; // no bookkeeping to own it

@@ -76,6 +76,18 @@ std::string choices_key() {
     return std::string(g_dump) + "\n" + g_root + "\n" + g_data + (g_hd ? "1" : "0");
 }
 
+// A missing entry is no failure; any other refusal of the query is one, named by `ec`.
+bool not_there(const std::error_code &ec) {
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+bool regular_file_at(const fs::path &path, std::error_code &ec) {
+    fs::file_status status = fs::status(path, ec);
+    if (not_there(ec))
+        ec.clear();
+    return !ec && fs::is_regular_file(status);
+}
+
 bool job_pending() {
     return g_space_job.valid();
 }
@@ -97,16 +109,21 @@ SpaceReview check(const std::string &dump, const std::string &root, const std::s
         return {false, "Choose separate, non-nested folders for your game copy, installation and game data."};
 
     fs::file_status source_status = fs::status(source, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory)
+    if (ec && !not_there(ec))
         return failed("could not read", source, ec);
     if (!fs::exists(source_status))
         return {false, "The selected game copy was not found."};
 
     uint64_t bytes = 0;
-    bool extracted_before = fs::is_regular_file(storage / "extraction-state.json", ec);
+    bool extracted_before = regular_file_at(storage / "extraction-state.json", ec);
+    if (ec)
+        return failed("could not read", storage / "extraction-state.json", ec);
     if (!extracted_before) {
         if (fs::is_directory(source_status)) {
-            if (!fs::is_regular_file(source / "default.xbe", ec))
+            const bool xbe = regular_file_at(source / "default.xbe", ec);
+            if (ec)
+                return failed("could not read", source / "default.xbe", ec);
+            if (!xbe)
                 return {false, "Choose the extracted Xbox folder containing default.xbe."};
             fs::recursive_directory_iterator it(source, ec), end;
             if (ec)
@@ -114,7 +131,10 @@ SpaceReview check(const std::string &dump, const std::string &root, const std::s
             for (; it != end; it.increment(ec)) {
                 if (ec)
                     return failed("could not walk", source, ec);
-                if (!it->is_regular_file(ec))
+                const bool regular = regular_file_at(it->path(), ec);
+                if (ec)
+                    return failed("could not read", it->path(), ec);
+                if (!regular)
                     continue;
                 uint64_t size = it->file_size(ec);
                 if (ec)

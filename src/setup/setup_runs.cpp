@@ -108,7 +108,9 @@ bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *proc
 
 bool start(const std::string &operation, const std::string &title, const std::string &root, const std::string &data,
            const std::string &dump, bool hd, bool install_tools) {
-    if (payload().empty()) {
+    // Without a runtime no copy could run the request: say so before the hand-off, the last run and the play lock
+    // are touched.
+    if (payload().empty() || python_in(payload()).empty()) {
         g_form_error = k_no_setup_files;
         return false;
     }
