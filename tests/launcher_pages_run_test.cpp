@@ -11,12 +11,18 @@
 #include <vector>
 
 #include "app_os.h"
+#include "env_scope.h"
+#include "ini_text.h"
 #include "json_values.h"
 #include "test_support.h"
+#include "text_count.h"
 
 namespace fs = std::filesystem;
 using olvane_test::read_file;
 using olvane_test::write_file;
+using env_test::Env;
+using ini_test::ini_value;
+using text_test::count_of;
 
 namespace {
 
@@ -56,17 +62,6 @@ struct Install {
         for (const auto &entry : fs::directory_iterator(logs, ec))
             if (entry.path().u8string().size() > 8 && entry.path().extension() == ".err") all += read_file(entry.path());
         return all;
-    }
-};
-
-struct Env {
-    std::vector<std::string> names;
-    void set(const char *name, const std::string &value) {
-        app::os::set_env(name, value);
-        names.push_back(name);
-    }
-    ~Env() {
-        for (const std::string &n : names) app::os::unset_env(n.c_str());
     }
 };
 
@@ -121,31 +116,6 @@ bool wait_for_file(const fs::path &path, int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
-}
-
-// The value of `key` in [section] of an INI text, "" when absent.
-std::string ini_value(const std::string &text, const std::string &section, const std::string &key) {
-    std::string current;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > 2 && line[0] == '[') {
-            current = line.substr(1, line.find(']') - 1);
-            continue;
-        }
-        if (current == section && line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
-    }
-    return "";
-}
-
-size_t count_of(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 // ---- BMP shots --------------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_os.h"
+#include "env_scope.h"
 #include "ini_text.h"
 #include "olvane_settings.h"
 #include "pc_settings_catalog.h"
@@ -285,10 +286,8 @@ TEST_F(Screen, AnotherPageOpensAtItsTop) {
 
 // A preset an override refuses saves nothing, so it must not clear the footer of an earlier failed save.
 TEST_F(Screen, RefusedPresetKeepsAFailedSaveShown) {
-    struct Override {
-        Override() { app::os::set_env("OLVANE_ASPECT", "16:9"); }
-        ~Override() { app::os::unset_env("OLVANE_ASPECT"); }
-    } aspect;
+    env_test::Env aspect;
+    aspect.set("OLVANE_ASPECT", "16:9");
     pc_settings_open(settings.u8string().c_str());
     fs::create_directories(dir / "settings.ini.tmp");
     ASSERT_TRUE(ui.click("Settings"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app_os.h"
 #include "json_values.h"
 #include "test_support.h"
 
@@ -39,6 +40,20 @@ inline void write_receipt(const std::filesystem::path &root, const std::filesyst
                                 app::json_escaped(source) + "\", \"executable\": \"" +
                                 app::json_escaped(olvane_test::standin_path()) + "\", \"version\": \"" + version +
                                 "\"}\n");
+}
+
+// Points this process's setup runs into `dir`: the stand-in follows `plan`, and the engine's report, the logs and
+// the per-user base go below `dir`.
+inline void set_engine_env(const std::filesystem::path &dir, const std::filesystem::path &plan) {
+    app::os::set_env("OLVANE_STANDIN_PLAN", plan.u8string());
+    app::os::set_env("SETUP_TEST_REPORT", (dir / "report.json").u8string());
+    app::os::set_env("VANTOR_LOG_DIR", (dir / "logs").u8string());
+    app::os::set_env("VANTOR_APP_USER_BASE", (dir / "user").u8string());
+}
+
+inline void clear_engine_env() {
+    for (const char *name : {"OLVANE_STANDIN_PLAN", "SETUP_TEST_REPORT", "VANTOR_LOG_DIR", "VANTOR_APP_USER_BASE"})
+        app::os::unset_env(name);
 }
 
 } // namespace payload_test

@@ -11,7 +11,6 @@
 #include "app_os.h"
 #include "app_screens.h"
 #include "disk_optimization.h"
-#include "json_values.h"
 #include "payload_fixture.h"
 #include "pc_ui.h"
 #include "start_up.h"
@@ -40,10 +39,7 @@ struct FirstFrame : ::testing::Test {
     bool drew = false;
 
     void SetUp() override {
-        app::os::set_env("OLVANE_STANDIN_PLAN", plan.u8string());
-        app::os::set_env("SETUP_TEST_REPORT", report.u8string());
-        app::os::set_env("VANTOR_LOG_DIR", (dir / "logs").u8string());
-        app::os::set_env("VANTOR_APP_USER_BASE", (dir / "user").u8string());
+        payload_test::set_engine_env(dir.path, plan);
         write_file(plan, "exit 0\n");
         fs::create_directories(root);
         app::install() = app::Install{};
@@ -59,8 +55,7 @@ struct FirstFrame : ::testing::Test {
             app::os::wait(app::g_run.process);
         ui.close();
         app::unlock_install();
-        for (const char *name : {"OLVANE_STANDIN_PLAN", "SETUP_TEST_REPORT", "VANTOR_LOG_DIR", "VANTOR_APP_USER_BASE"})
-            app::os::unset_env(name);
+        payload_test::clear_engine_env();
     }
     void use_payload() {
         payload_test::make_payload(payload);
@@ -181,13 +176,7 @@ TEST_F(FirstFrame, FirstSetupStartsWhenTheToolsCheckAnswers) {
 TEST_F(FirstFrame, OptimisationScreenAboveTheRunStillLetsItFinish) {
     use_payload();
     const fs::path data = dir / "data";
-    const fs::path source = root / "game";
-    fs::create_directories(source);
-    fs::create_directories(data);
-    write_file(root / "installed.json", "{\"data\": \"" + app::json_escaped(data) + "\", \"source\": \"" +
-                                            app::json_escaped(source) + "\", \"executable\": \"" +
-                                            app::json_escaped(olvane_test::standin_path()) +
-                                            "\", \"version\": \"1.3.0\"}\n");
+    payload_test::write_receipt(root, data, "1.3.0");
     std::string why;
     ASSERT_TRUE(app::load_install(&why)) << why;
     const fs::path release = dir / "release";

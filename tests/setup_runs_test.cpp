@@ -251,10 +251,7 @@ struct Runs : ::testing::Test {
         fs::create_directories(data);
         app::set_payload(payload);
         app::set_payload_fields("1.3.0", "");
-        app::os::set_env("OLVANE_STANDIN_PLAN", plan.u8string());
-        app::os::set_env("SETUP_TEST_REPORT", report.u8string());
-        app::os::set_env("VANTOR_LOG_DIR", logs.u8string());
-        app::os::set_env("VANTOR_APP_USER_BASE", (dir / "user").u8string());
+        payload_test::set_engine_env(dir.path, plan);
         app::install() = app::Install{};
         app::install().root = root;
         app::g_screen = app::Screen::None;
@@ -270,8 +267,7 @@ struct Runs : ::testing::Test {
         if (app::g_run.process.id != 0)
             app::os::wait(app::g_run.process);
         app::set_payload({});
-        for (const char *name : {"OLVANE_STANDIN_PLAN", "SETUP_TEST_REPORT", "VANTOR_LOG_DIR", "VANTOR_APP_USER_BASE"})
-            app::os::unset_env(name);
+        payload_test::clear_engine_env();
         app::unlock_install();
         app::install() = app::Install{};
     }

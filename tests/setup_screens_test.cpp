@@ -46,10 +46,7 @@ struct Screens : ::testing::Test {
     bool drew = false;
 
     void SetUp() override {
-        app::os::set_env("OLVANE_STANDIN_PLAN", plan.u8string());
-        app::os::set_env("SETUP_TEST_REPORT", report.u8string());
-        app::os::set_env("VANTOR_LOG_DIR", (dir / "logs").u8string());
-        app::os::set_env("VANTOR_APP_USER_BASE", (dir / "user").u8string());
+        payload_test::set_engine_env(dir.path, plan);
         payload_test::make_payload(payload);
         write_file(plan, "exit 0\n");
         fs::create_directories(root);
@@ -86,9 +83,7 @@ struct Screens : ::testing::Test {
         app::set_payload({});
         app::unlock_install();
         app::install() = app::Install{};
-        for (const char *name : {"OLVANE_STANDIN_PLAN", "SETUP_TEST_REPORT", "VANTOR_LOG_DIR",
-                                 "VANTOR_APP_USER_BASE"})
-            app::os::unset_env(name);
+        payload_test::clear_engine_env();
     }
 
     // One frame of the window; `draw` draws instead of the app screens when given.

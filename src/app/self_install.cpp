@@ -61,17 +61,11 @@ bool embedded(const unsigned char **bytes, uint32_t *size) {
 std::string sha256(const unsigned char *bytes, uint32_t size) { return os::sha256_hex(bytes, size); }
 
 std::string manifest_version(const std::string &text) {
-    size_t key = text.find("\"version\"");
-    if (key == std::string::npos)
-        return "";
-    size_t colon = text.find(':', key + 9);
-    if (colon == std::string::npos)
-        return "";
-    size_t open = text.find('"', colon + 1);
+    size_t open = quoted_value_at(text, "\"version\"");
     if (open == std::string::npos)
         return "";
-    size_t close = text.find('"', open + 1);
-    return close == std::string::npos ? "" : text.substr(open + 1, close - open - 1);
+    size_t close = text.find('"', open);
+    return close == std::string::npos ? "" : text.substr(open, close - open);
 }
 
 std::string unpack_bytes(const unsigned char *bytes, uint32_t size, const std::string &digest,

@@ -48,6 +48,9 @@ std::filesystem::path default_home();
 std::filesystem::path home();
 std::filesystem::path recorded_home();
 bool record_home(const std::filesystem::path &home);
+// Just past the double quote that opens the value of `key` (given with its quotes): the first colon after the key,
+// then the first double quote after that; npos when one of them is missing.
+size_t quoted_value_at(const std::string &text, const std::string &key);
 // The home path recorded in the text of a location record; "" when it names none.
 std::string home_in_location(const std::string &text);
 // The line location.json holds for `home`.

@@ -21,18 +21,23 @@ std::filesystem::path default_home() {
     return base.empty() ? base : base / "Programs" / "VantorOlvane";
 }
 
+size_t quoted_value_at(const std::string &text, const std::string &key) {
+    size_t at = text.find(key);
+    if (at == std::string::npos)
+        return at;
+    at = text.find(':', at + key.size());
+    if (at == std::string::npos)
+        return at;
+    at = text.find('"', at + 1);
+    return at == std::string::npos ? at : at + 1;
+}
+
 std::string home_in_location(const std::string &text) {
-    size_t key = text.find("\"app\"");
-    if (key == std::string::npos)
-        return "";
-    size_t colon = text.find(':', key + 5);
-    if (colon == std::string::npos)
-        return "";
-    size_t open = text.find('"', colon + 1);
+    size_t open = quoted_value_at(text, "\"app\"");
     if (open == std::string::npos)
         return "";
     std::string value;
-    for (size_t i = open + 1; i < text.size(); ++i) {
+    for (size_t i = open; i < text.size(); ++i) {
         if (text[i] == '"')
             return value;
         if (text[i] == '\\' && i + 1 < text.size())

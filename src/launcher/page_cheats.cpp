@@ -28,11 +28,6 @@ bool g_roster_read = false;
 
 const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 
-float ui_scale() {
-    float s = ImGui::GetStyle().FontScaleMain;
-    return s > 0 ? s : 1.0f;
-}
-
 bool back_pressed_now() {
     return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false);
 }

@@ -24,11 +24,6 @@ namespace pcui {
 
 namespace {
 
-float ui_scale() {
-    float s = ImGui::GetStyle().FontScaleMain;
-    return s > 0 ? s : 1.0f;
-}
-
 // ---- Save import ------------------------------------------------------------------------------------------------
 
 constexpr size_t k_source_room = 32768;

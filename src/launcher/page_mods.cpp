@@ -39,11 +39,6 @@ std::string g_pack_status;
 
 const char *k_not_installed = "Not installed";
 
-float ui_scale() {
-    float s = ImGui::GetStyle().FontScaleMain;
-    return s > 0 ? s : 1.0f;
-}
-
 bool from_env(const char *section, const char *key) {
     const OlvaneSetting *setting = olvane_settings_find(section, key);
     return setting && setting->source == OLVANE_SETTING_FROM_ENV;

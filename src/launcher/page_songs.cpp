@@ -32,11 +32,6 @@ std::string g_songs_status;
 
 const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 
-float ui_scale() {
-    float s = ImGui::GetStyle().FontScaleMain;
-    return s > 0 ? s : 1.0f;
-}
-
 // ---- Scan, save -------------------------------------------------------------------------------------------------
 
 void songs_scan() {

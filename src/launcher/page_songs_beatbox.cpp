@@ -28,11 +28,6 @@ bool g_bb_loaded = false;
 
 const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 
-float ui_scale() {
-    float s = ImGui::GetStyle().FontScaleMain;
-    return s > 0 ? s : 1.0f;
-}
-
 std::filesystem::path path_of(const std::string &text) {
     try {
         return std::filesystem::u8path(text);

@@ -99,6 +99,7 @@ void forget_start_values(void);
 namespace pcui {
 
 ImVec4 gold();
+float ui_scale(); // the style's main font scale, 1 when unset
 
 void theme(float scale);      // rebuilds the whole style for a scale
 void load_display_font();     // the display and navigation faces of the current context (each may be absent)

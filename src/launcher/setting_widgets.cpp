@@ -27,11 +27,6 @@ bool g_edit_pending = false;
 int g_proposed = 1;
 std::string g_experience_error;
 
-float ui_scale() {
-    float s = ImGui::GetStyle().FontScaleMain;
-    return s > 0 ? s : 1.0f;
-}
-
 bool back_pressed_now() {
     return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false);
 }

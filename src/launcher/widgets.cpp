@@ -24,6 +24,11 @@ ImFont *body_font() {
 
 namespace pcui {
 
+float ui_scale() {
+    float s = ImGui::GetStyle().FontScaleMain;
+    return s > 0 ? s : 1.0f;
+}
+
 // ---- Text and buttons -----------------------------------------------------------------------------------------------
 
 void heading(const char *text, float size) {

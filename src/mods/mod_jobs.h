@@ -69,6 +69,10 @@ std::filesystem::path root();
 IniSections projection(const std::filesystem::path &file);
 // The same rules over bytes already read (CR LF counts as one line end).
 IniSections projection_text(std::string_view bytes);
+// The value of `key` in `section`; "" when either is missing.
+std::string ini_value(const IniSections &sections, const std::string &section, const char *key);
+// Leading decimal digits, saturating at `limit`; none gives 0.
+uint64_t leading_decimal(const std::string &text, uint64_t limit);
 // The address may be kept as a mod's page: <mod_store_community>p/<team>/<package>/.
 bool store_page(const std::string &address);
 // The view these sections describe.

@@ -189,32 +189,14 @@ bool start_job(const std::string &request, const std::string &id) {
 
 // ---- Polling --------------------------------------------------------------------------------------------------------
 
-std::string key_of(const IniSections &sections, const char *section, const char *key) {
-    auto s = sections.find(section);
-    if (s == sections.end())
-        return {};
-    auto k = s->second.find(key);
-    return k == s->second.end() ? std::string() : k->second;
-}
-
-double decimal_number(const std::string &text) {
-    double value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 void show_progress(const std::string &message, const IniSections &progress) {
     g_status = message;
     g_job_fraction = -1;
-    std::string total_text = key_of(progress, "progress", "total");
+    std::string total_text = ini_value(progress, "progress", "total");
     if (total_text.empty() || total_text == "0")
         return;
-    double done = decimal_number(key_of(progress, "progress", "done"));
-    double total = decimal_number(total_text);
+    double done = static_cast<double>(leading_decimal(ini_value(progress, "progress", "done"), UINT64_MAX));
+    double total = static_cast<double>(leading_decimal(total_text, UINT64_MAX));
     if (total <= 0)
         return;
     g_job_fraction = done >= total ? 1.0f : static_cast<float>(done / total);
@@ -326,7 +308,7 @@ bool mod_poll() {
     if (!g_running)
         return false;
     IniSections progress = projection(g_job_root / "progress.ini");
-    std::string message = key_of(progress, "progress", "message");
+    std::string message = ini_value(progress, "progress", "message");
     if (!g_background && !message.empty())
         show_progress(message, progress);
 

@@ -15,8 +15,22 @@ std::string value_of(const std::map<std::string, std::string> &keys, const char 
     return found == keys.end() ? std::string() : found->second;
 }
 
-// Leading decimal digits, saturating at `limit`; none gives 0.
-uint64_t decimal(const std::string &text, uint64_t limit) {
+bool word_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool starts_with(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
+
+} // namespace
+
+std::string ini_value(const IniSections &sections, const std::string &section, const char *key) {
+    auto s = sections.find(section);
+    if (s == sections.end())
+        return {};
+    return value_of(s->second, key);
+}
+
+uint64_t leading_decimal(const std::string &text, uint64_t limit) {
     uint64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
@@ -28,14 +42,6 @@ uint64_t decimal(const std::string &text, uint64_t limit) {
     }
     return value;
 }
-
-bool word_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool starts_with(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
-
-} // namespace
 
 IniSections projection_text(std::string_view bytes) {
     IniSections result;
@@ -104,7 +110,7 @@ ModView view_of(const IniSections &sections) {
             row.category = value_of(keys, "category");
             std::string page = value_of(keys, "page");
             row.page = store_page(page) ? page : std::string();
-            row.bytes = decimal(value_of(keys, "bytes"), std::numeric_limits<uint64_t>::max());
+            row.bytes = leading_decimal(value_of(keys, "bytes"), std::numeric_limits<uint64_t>::max());
             row.compatible = value_of(keys, "compatible") == "1";
             row.revoked = value_of(keys, "revoked") == "1";
             row.update = value_of(keys, "update") == "1";
@@ -119,7 +125,7 @@ ModView view_of(const IniSections &sections) {
             mod.rollback = value_of(keys, "rollback") == "1";
             mod.category = value_of(keys, "category");
             mod.enabled = value_of(keys, "enabled") == "1";
-            mod.fighters = static_cast<uint32_t>(decimal(value_of(keys, "fighters"), UINT32_MAX));
+            mod.fighters = static_cast<uint32_t>(leading_decimal(value_of(keys, "fighters"), UINT32_MAX));
             std::string folder = mod.folder;
             view.installed[folder] = std::move(mod);
         }

@@ -2,6 +2,7 @@
 // program file can be deleted and then removes only what the app put there. Every path reaches it through the
 // environment, and the interpreter expands each one exactly once (no CALL, no FOR, no delayed expansion).
 #include "app_os.h"
+#include "os_win32_text.h"
 #include "removal_script.h"
 
 #include <windows.h>
@@ -65,13 +66,12 @@ bool remove_after_exit(const fs::path &program, const fs::path &shortcut, const 
     if (removal::prepare(program, shortcut, user_folder, {k_script, ".cmd", true}, &why).empty())
         return false;
 
-    wchar_t system[260];
-    UINT n = GetSystemDirectoryW(system, 260);
-    if (n == 0 || n >= 260) {
+    const fs::path system = system_folder();
+    if (system.empty()) {
         why = system_error_text(GetLastError());
         return false;
     }
-    std::wstring interpreter = std::wstring(system, n) + L"\\cmd.exe";
+    const std::wstring interpreter = (system / L"cmd.exe").wstring();
     // The interpreter expands the script's path from the variable itself: no path is written here.
     std::wstring line = L"\"" + interpreter + L"\" /d /v:off /s /c \"%VANTOR_REMOVE_SCRIPT%\"";
     std::vector<wchar_t> buffer(line.begin(), line.end());
@@ -81,7 +81,7 @@ bool remove_after_exit(const fs::path &program, const fs::path &shortcut, const 
     PROCESS_INFORMATION info{};
     // The system folder as the working folder: Windows keeps a folder while a process works in it.
     if (!CreateProcessW(interpreter.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        std::wstring(system, n).c_str(), &startup, &info)) {
+                        system.c_str(), &startup, &info)) {
         why = system_error_text(GetLastError());
         return false;
     }

@@ -1,5 +1,6 @@
 // Self-installation, Windows form: resource 101, CNG SHA-256, the volume checks and the system's archive tools.
 #include "app_os.h"
+#include "os_win32_text.h"
 
 #include <windows.h>
 
@@ -10,14 +11,6 @@
 namespace app::os {
 namespace fs = std::filesystem;
 namespace {
-
-fs::path system_folder() {
-    wchar_t buffer[260];
-    UINT n = GetSystemDirectoryW(buffer, 260);
-    if (n == 0 || n >= 260)
-        return {};
-    return fs::path(std::wstring(buffer, n));
-}
 
 // The root of the folder's drive (such as C:\), from its absolute form.
 std::wstring root_of(const fs::path &folder) {

@@ -1,8 +1,10 @@
-// UTF-8 and UTF-16, both ways, for the Windows backend's calls. Included only by the os_win32*.cpp files.
+// UTF-8 and UTF-16, both ways, and the system folder, for the Windows backend's calls. Included only by the
+// os_win32*.cpp files.
 #pragma once
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 namespace app::os {
@@ -36,6 +38,15 @@ inline std::string narrow(const wchar_t *text) {
         return {};
     out.resize(static_cast<size_t>(n - 1));
     return out;
+}
+
+// The system folder (where cmd.exe and the archive tools live); empty, with the last error set, when unknown.
+inline std::filesystem::path system_folder() {
+    wchar_t buffer[MAX_PATH];
+    UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return {};
+    return std::filesystem::path(std::wstring(buffer, n));
 }
 
 } // namespace app::os

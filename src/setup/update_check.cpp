@@ -9,6 +9,7 @@
 #include "app_screens.h"
 #include "olvane_settings.h"
 #include "pc_ui_model.h"
+#include "record_file.h"
 
 #include <imgui.h>
 
@@ -78,15 +79,12 @@ std::map<std::string, std::string> parse_keys(const std::string &text) {
 }
 
 std::map<std::string, std::string> read_keys(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    bool cut = false;
+    if (!read_record(path, &text, k_keys_max, &cut))
         return {};
-    std::string text(k_keys_max + 1, '\0');
-    in.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > k_keys_max) {
+    if (cut) {
         // Past the bound nothing counts; a line cut by it is not taken either.
-        text.resize(k_keys_max);
         size_t last = text.rfind('\n');
         text.resize(last == std::string::npos ? 0 : last + 1);
     }
