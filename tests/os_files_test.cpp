@@ -102,6 +102,69 @@ TEST(OsReadShared, BoundsAndOffsets) {
     EXPECT_EQ(app::os::read_shared(temp / "big.bin", 0, SIZE_MAX), big);
 }
 
+// Every reader of an outside file: only a regular file reads, and nothing put at its path can block the open.
+TEST(OsReadFile, OnlyRegularFilesReadAndNothingBlocks) {
+    TempDir temp;
+    write_file(temp / "ten.txt", "0123456789");
+    std::string bytes;
+    bool cut = true;
+    EXPECT_TRUE(app::os::read_file(temp / "ten.txt", 10, &bytes, &cut));
+    EXPECT_EQ(bytes, "0123456789");
+    EXPECT_FALSE(cut) << "a file that fills the bound exactly is whole";
+    EXPECT_TRUE(app::os::read_file(temp / "ten.txt", 4, &bytes, &cut));
+    EXPECT_EQ(bytes, "0123");
+    EXPECT_TRUE(cut);
+    write_file(temp / "empty.txt", "");
+    EXPECT_TRUE(app::os::read_file(temp / "empty.txt", 4, &bytes));
+    EXPECT_EQ(bytes, "");
+
+    struct Case {
+        const char *what;
+        fs::path path;
+    };
+    std::vector<Case> refused = {{"missing", temp / "missing.txt"}, {"a folder", temp.path}};
+    if (posix_forms()) {
+        if (std::system(("mkfifo '" + (temp / "fifo").string() + "'").c_str()) == 0)
+            refused.push_back({"a FIFO with no writer", temp / "fifo"});
+        std::error_code ec;
+        fs::create_symlink("/dev/zero", temp / "zero", ec);
+        if (!ec)
+            refused.push_back({"a link to a device", temp / "zero"});
+    }
+    for (const Case &c : refused) {
+        bytes = "stale";
+        EXPECT_FALSE(app::os::read_file(c.path, 1 << 20, &bytes)) << c.what;
+        EXPECT_EQ(bytes, "") << c.what;
+        app::os::InFile file;
+        EXPECT_FALSE(app::os::open_in(c.path, &file)) << c.what;
+    }
+}
+
+TEST(OsReadFile, PartsOfAnOpenFile) {
+    TempDir temp;
+    std::string big(300000, 'x');
+    big[0] = 'a';
+    big[299999] = 'z';
+    write_file(temp / "big.bin", big);
+    app::os::InFile file;
+    ASSERT_TRUE(app::os::open_in(temp / "big.bin", &file));
+    EXPECT_EQ(file.size, 300000u);
+    std::string part;
+    EXPECT_TRUE(app::os::read_in(file, 0, 1, &part));
+    EXPECT_EQ(part, "a");
+    EXPECT_TRUE(app::os::read_in(file, 299990, 128, &part));
+    EXPECT_EQ(part, big.substr(299990));
+    EXPECT_TRUE(app::os::read_in(file, 1000, 200000, &part));
+    EXPECT_EQ(part, big.substr(1000, 200000)) << "reads that span many chunks come back whole";
+    EXPECT_TRUE(app::os::read_in(file, 400000, 10, &part));
+    EXPECT_EQ(part, "");
+    EXPECT_TRUE(app::os::read_in(file, UINT64_MAX, 10, &part));
+    EXPECT_EQ(part, "");
+    app::os::close_in(file);
+    EXPECT_EQ(file.handle, -1);
+    EXPECT_FALSE(app::os::read_in(file, 0, 1, &part)) << "a closed file reads nothing";
+}
+
 TEST(OsReadShared, AWriterReplacingTheFileNeverFailsAndTheReaderSeesOldOrNew) {
     TempDir temp;
     fs::path status = temp / "status.txt";

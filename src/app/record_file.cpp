@@ -1,35 +1,15 @@
 // Reading the small records beside the app and the install, with a bound on their size.
 #include "record_file.h"
 
+#include "app_os.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 namespace app {
 
 bool read_record(const std::filesystem::path &path, std::string *bytes, size_t max, bool *cut) {
-    bytes->clear();
-    if (cut)
-        *cut = false;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    // One byte past the bound tells a record that is too long from one that fills it.
-    bytes->resize(max + 1);
-    in.read(&(*bytes)[0], static_cast<std::streamsize>(max + 1));
-    if (in.bad())
-        return false;
-    size_t got = static_cast<size_t>(in.gcount());
-    if (got > max) {
-        got = max;
-        if (cut)
-            *cut = true;
-    }
-    bytes->resize(got);
-    return true;
+    return os::read_file(path, max, bytes, cut);
 }
 
 std::string read_first_line(const std::filesystem::path &path) {

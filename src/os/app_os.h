@@ -1,7 +1,8 @@
 // The operating-system layer: everything that differs between Windows and POSIX.
 //
-// Sections: files written safely · child processes · environment · the setup hand-off · shared files and the lock ·
-// folders · folder links · shortcuts · keyboard · session output · text formats behind the POSIX forms.
+// Sections: files written safely · child processes · environment · the setup hand-off · reading outside files ·
+// shared files and the lock · folders · folder links · shortcuts · keyboard · session output · text formats behind
+// the POSIX forms.
 //
 // Text is UTF-8 everywhere; the Windows backend converts to UTF-16 at each call. No function here throws or shows
 // anything to the player: failures come back as values (false, -1, empty, a reason text).
@@ -67,6 +68,24 @@ enum class SetupHandoff { Unneeded, Started, Failed };
 // False with the player's message.
 bool wait_setup_handoff(const char *app_handle, const char *wrapper_handle, const std::filesystem::path &root,
                         std::string *error, unsigned long timeout_ms = 10000);
+
+// ---- Reading outside files --------------------------------------------------------------------------------------------
+
+// A regular file opened for reading. Every reader of a file that another program or the player may have put in place
+// goes through here: the open never blocks (a FIFO or device at the path is refused, not waited on) and anything but a
+// regular file counts as unreadable. `size` is the file's length when it was opened.
+struct InFile {
+    intptr_t handle = -1;
+    uint64_t size = 0;
+};
+// False when `path` is not a regular file or cannot be opened.
+bool open_in(const std::filesystem::path &path, InFile *file);
+// Up to `max` bytes from `offset` into `out` (fewer at the end of the file); false on a read error.
+bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out);
+void close_in(InFile &file);
+// The bytes of the regular file `path`, at most `max` of them; false when it is not a regular file or cannot be
+// read. `*cut` (when given) tells whether the file holds more than was read.
+bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut = nullptr);
 
 // ---- Shared files and the lock ----------------------------------------------------------------------------------------
 

@@ -75,31 +75,6 @@ bool write_all(int fd, const char *data, size_t size) {
     return true;
 }
 
-// Reads at most `max` bytes of `path` into `out`; false when it cannot be opened or read.
-bool read_bounded(const fs::path &path, size_t max, std::string *out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO put in its place must not hang us
-    if (fd < 0)
-        return false;
-    out->clear();
-    char chunk[16384];
-    bool ok = true;
-    while (out->size() < max) {
-        size_t want = std::min(sizeof chunk, max - out->size());
-        ssize_t n = ::read(fd, chunk, want);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        out->append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-}
-
 // ---- Child processes --------------------------------------------------------------------------------------------------
 
 // Everything the child needs is prepared before fork: after it, in a process that may have other threads, only
@@ -373,32 +348,52 @@ void unset_env(const char *name) { unsetenv(name); }
 
 // ---- Shared files and the lock ----------------------------------------------------------------------------------------
 
-std::string read_shared(const fs::path &path, uint64_t offset, size_t max) {
-    // Read every frame on the main thread: a FIFO in the status file's place must not block it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+bool open_in(const fs::path &path, InFile *file) {
+    *file = InFile{};
+    // O_NONBLOCK: a FIFO put in the file's place must not hang us; anything but a regular file is refused below.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return {};
-    std::string out;
-    if (offset > static_cast<uint64_t>(INT64_MAX) || lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return {};
+        return false;
     }
+    file->handle = fd;
+    file->size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out) {
+    out->clear();
+    if (file.handle < 0)
+        return false;
     // Chunked, so that a large `max` costs only what the file holds.
-    char chunk[16384];
-    while (out.size() < max) {
-        ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, max - out.size()));
+    char chunk[65536];
+    while (out->size() < max) {
+        uint64_t at = offset + out->size();
+        if (at < offset || at > static_cast<uint64_t>(INT64_MAX))
+            break;
+        ssize_t n = ::pread(static_cast<int>(file.handle), chunk, std::min(sizeof chunk, max - out->size()),
+                            static_cast<off_t>(at));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            out.clear();
-            break;
-        }
+        if (n < 0)
+            return false;
         if (n == 0)
             break;
-        out.append(chunk, static_cast<size_t>(n));
+        out->append(chunk, static_cast<size_t>(n));
     }
-    ::close(fd);
-    return out;
+    return true;
+}
+
+void close_in(InFile &file) {
+    if (file.handle >= 0)
+        ::close(static_cast<int>(file.handle));
+    file = InFile{};
 }
 
 intptr_t lock_file(const fs::path &path) {
@@ -465,7 +460,7 @@ fs::path desktop_folder() {
     if (!config.empty()) {
         std::string text;
         // One byte past the bound, so that a file that crosses it reads as empty.
-        if (read_bounded(config / "user-dirs.dirs", 65537, &text)) {
+        if (read_file(config / "user-dirs.dirs", 65537, &text)) {
             fs::path named = user_dirs_desktop(text, home);
             if (!named.empty())
                 return named;
@@ -554,7 +549,7 @@ fs::path shortcut_target(const fs::path &link) {
     if (!fs::is_regular_file(link, ec))
         return {};
     std::string text;
-    if (!read_bounded(link, 65537, &text))
+    if (!read_file(link, 65537, &text))
         return {};
     fs::path raw = desktop_entry_program(text);
     if (raw.empty())

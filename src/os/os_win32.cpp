@@ -262,33 +262,56 @@ void unset_env(const char *name) { set_env(name, std::string()); }
 
 // ---- Shared files and the lock ----------------------------------------------------------------------------------------
 
-std::string read_shared(const fs::path &path, uint64_t offset, size_t max) {
-    // Every sharing mode, so the writer may replace or delete the file with a rename while it is open here.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return {};
-    std::string out;
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    if (offset > static_cast<uint64_t>(INT64_MAX) || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
-        CloseHandle(file);
-        return {};
+bool open_in(const fs::path &path, InFile *file) {
+    *file = InFile{};
+    // Every sharing mode, so the writer may replace or delete the file with a rename while it is open here. Without
+    // backup semantics a folder does not open; pipes and devices are refused by their type.
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(handle);
+        return false;
     }
-    char chunk[16384];
-    while (out.size() < max) {
-        DWORD got = 0;
-        DWORD want = static_cast<DWORD>(std::min(sizeof chunk, max - out.size()));
-        if (!ReadFile(file, chunk, want, &got, nullptr)) {
-            out.clear();
+    file->handle = reinterpret_cast<intptr_t>(handle);
+    file->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return true;
+}
+
+bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out) {
+    out->clear();
+    if (file.handle == -1)
+        return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+    char chunk[65536];
+    while (out->size() < max) {
+        uint64_t at = offset + out->size();
+        if (at < offset || at > static_cast<uint64_t>(INT64_MAX))
             break;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        DWORD want = static_cast<DWORD>(std::min(sizeof chunk, max - out->size()));
+        if (!ReadFile(handle, chunk, want, &got, &where)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            return false;
         }
         if (got == 0)
             break;
-        out.append(chunk, got);
+        out->append(chunk, got);
     }
-    CloseHandle(file);
-    return out;
+    return true;
+}
+
+void close_in(InFile &file) {
+    if (file.handle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(file.handle));
+    file = InFile{};
 }
 
 intptr_t lock_file(const fs::path &path) {
