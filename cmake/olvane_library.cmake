@@ -21,3 +21,10 @@ function(olvane_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
+
+# olvane_fault_points(<target>): the program counts its file-system changes and ends or fails at the one a test names
+# (src/os/fault_point.h). Test programs only: the program players get links the library's empty form.
+function(olvane_fault_points target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/os/fault_point.cpp)
+  target_compile_definitions(${target} PRIVATE OLVANE_FAULT_POINTS)
+endfunction()

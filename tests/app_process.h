@@ -32,7 +32,7 @@ inline const char *const k_cleared[] = {
     "VANTOR_APP_USER_BASE", "OLVANE_SETTINGS", "OLVANE_LAUNCHER_SCRIPT", "OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE",
     "OLVANE_WINDOW_SHOT", "OLVANE_TEXTURE_ROOT", "OLVANE_STANDIN_REPORT", "OLVANE_STANDIN_EXIT",
     "OLVANE_STANDIN_LOCK", "OLVANE_STANDIN_SLEEP_MS", "OLVANE_STANDIN_ROLE", "OLVANE_APP_NO_DIALOG",
-    "SDL_VIDEO_DRIVER", "OLVANE_INPUT_HOST"};
+    "SDL_VIDEO_DRIVER", "OLVANE_INPUT_HOST", "OLVANE_FAULT_AT", "OLVANE_FAULT_MODE", "OLVANE_FAULT_UNDER"};
 
 // Sets this process's environment for the next run; children inherit it.
 inline void prepare_env(const fs::path &base, const Vars &vars) {

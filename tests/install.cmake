@@ -25,3 +25,9 @@ add_dependencies(removal_test removal_probe)
 # The install page drawn without a window, in a test program that carries the stand-in payload.
 olvane_test(install_page_screen_test SOURCES install_page_screen_test.cpp LIBS olvane_app)
 olvane_embed_payload(install_page_screen_test ${OLVANE_STANDIN_PAYLOAD_ZIP})
+
+# Changes of several steps interrupted at each step by the program built with fault points.
+if(TARGET olvane_fault_app)
+  olvane_test(interrupt_placement_run_test SOURCES interrupt_placement_run_test.cpp LIBS olvane_app TIMEOUT 900)
+  add_dependencies(interrupt_placement_run_test olvane_fault_app olvane_payload_app)
+endif()

@@ -1,6 +1,6 @@
 // The operating-system layer: everything that differs between Windows and POSIX.
 //
-// Sections: files written safely · child processes · environment · the setup hand-off · reading outside files ·
+// Sections: files written safely · file-system changes · child processes · environment · the setup hand-off · reading outside files ·
 // shared files and the lock · folders · folder links · shortcuts · keyboard · session output · text formats behind
 // the POSIX forms.
 //
@@ -22,6 +22,21 @@ namespace app::os {
 // so a crash leaves the old file or the new one, never half of one. False with the reason.
 bool replace_file(const std::filesystem::path &target, const std::string &bytes, const char *temp_suffix,
                   std::string *error);
+
+// ---- File-system changes ----------------------------------------------------------------------------------------------
+// Portable code changes files and folders only through app::os (each step passes one fault point, so that a test can
+// interrupt a change of several steps anywhere). A trailing separator names the entry itself. False with the reason.
+
+// Renames `from` to `to`, replacing a file at `to`; the reason is the system's message alone.
+bool rename_path(const std::filesystem::path &from, const std::filesystem::path &to, std::string *error);
+// Removes a file, a folder link (never what it leads to) or an empty folder; nothing there is success.
+bool remove_path(const std::filesystem::path &path, std::string *error);
+// Creates `folder` and its missing parents; a folder that is there is success.
+bool make_folders(const std::filesystem::path &folder, std::string *error);
+// Copies the regular file `from` over `to`, keeping its mode, flushed to the disk.
+bool copy_file(const std::filesystem::path &from, const std::filesystem::path &to, std::string *error);
+// Creates the new file `path` (failing when anything stands there) holding `bytes`, flushed to the disk.
+bool write_file(const std::filesystem::path &path, const std::string &bytes, std::string *error);
 
 // ---- Child processes --------------------------------------------------------------------------------------------------
 
@@ -93,8 +108,8 @@ bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes
 // empty when it cannot be read.
 std::string read_shared(const std::filesystem::path &path, uint64_t offset = 0, size_t max = 65536);
 // An exclusive lock that lasts while the handle is open (no child inherits it): the handle, or -1 when another
-// process holds it (quietly) or it cannot be made (logged with "[APP]").
-intptr_t lock_file(const std::filesystem::path &path);
+// process holds it (quietly; `*held` set when given) or it cannot be made (logged with "[APP]").
+intptr_t lock_file(const std::filesystem::path &path, bool *held = nullptr);
 void unlock_file(intptr_t handle);
 // Whether a new file can be created in `dir`; leaves nothing behind.
 bool writable(const std::filesystem::path &dir);

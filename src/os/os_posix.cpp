@@ -3,6 +3,7 @@
 // Sections: system texts · files written safely · child processes · environment · shared files and the lock ·
 // folders · folder links · shortcuts · keyboard · session output.
 #include "app_os.h"
+#include "fault_point.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -236,11 +237,15 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
             *error = what + " " + temp.string() + ": " + errno_text(errno);
         return false;
     };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = fault_point("create", temp) ? (errno = EIO, -1)
+                                         : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return fail("could not create");
-    if (!write_all(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) {
-        int saved = errno;
+    errno = 0;
+    bool written = !fault_point("write", temp) && write_all(fd, bytes.data(), bytes.size()) &&
+                   !fault_point("flush", temp) && fsync(fd) == 0;
+    if (!written) {
+        int saved = errno ? errno : EIO;
         ::close(fd);
         ::unlink(temp.c_str());
         errno = saved;
@@ -252,7 +257,7 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
         errno = saved;
         return fail("could not write");
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (fault_point("rename", temp) ? (errno = EIO, true) : ::rename(temp.c_str(), target.c_str()) != 0) {
         int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
@@ -396,9 +401,12 @@ void close_in(InFile &file) {
     file = InFile{};
 }
 
-intptr_t lock_file(const fs::path &path) {
+intptr_t lock_file(const fs::path &path, bool *held) {
+    if (held)
+        *held = false;
     // O_CLOEXEC and flock: the lock belongs to this open file only, so no child ever keeps it.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = fault_point("create", path) ? (errno = EIO, -1)
+                                         : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) {
         int r;
         do
@@ -408,8 +416,11 @@ intptr_t lock_file(const fs::path &path) {
             return fd;
         int err = errno;
         ::close(fd);
-        if (err == EWOULDBLOCK)
+        if (err == EWOULDBLOCK) {
+            if (held)
+                *held = true;
             return -1; // another holder: not worth a line
+        }
         errno = err;
     }
     std::fprintf(stderr, "[APP] %s: %s\n", path.c_str(), errno_text(errno).c_str());
@@ -423,6 +434,8 @@ void unlock_file(intptr_t handle) {
 
 bool writable(const fs::path &dir) {
     fs::path probe = dir / (".write-probe-" + std::to_string(process_id()));
+    if (fault_point("create", probe))
+        return false;
     int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -480,10 +493,22 @@ bool is_program(const fs::path &path) {
     return fs::is_regular_file(path, ec);
 }
 
-bool remove_tree(const fs::path &path, std::string *error) {
-    // libstdc++ walks with symlink_status here, so a link inside is removed as the link.
+bool remove_tree(const fs::path &given, std::string *error) {
+    // "data/" would be followed into a folder link's target: the entry itself is meant.
+    fs::path path = given;
+    while (!path.has_filename() && path.has_relative_path())
+        path = path.parent_path();
     std::error_code ec;
-    fs::remove_all(path, ec);
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        if (error)
+            error->clear();
+        return true;
+    }
+    // libstdc++ walks with symlink_status here, so a link inside is removed as the link.
+    if (fault_point("remove", path))
+        ec = std::make_error_code(std::errc::io_error);
+    else
+        fs::remove_all(path, ec);
     if (ec) {
         if (error)
             *error = path.string() + ": " + ec.message();
@@ -510,13 +535,13 @@ bool is_folder_link(const fs::path &path) {
 bool make_junction(const fs::path &link, const fs::path &target) {
     std::error_code ec;
     fs::path absolute = fs::absolute(target, ec);
-    if (ec)
+    if (ec || fault_point("link", link))
         return false;
     return ::symlink(absolute.c_str(), link.c_str()) == 0;
 }
 
 bool remove_folder_link(const fs::path &link) {
-    if (!is_folder_link(link))
+    if (!is_folder_link(link) || fault_point("remove", link))
         return false;
     return ::unlink(link.c_str()) == 0; // the link only: what it leads to stays
 }

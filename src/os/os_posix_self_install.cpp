@@ -1,5 +1,6 @@
 // Self-installation, POSIX form: the payload linked into the program, SHA-256, volume checks and unzip.
 #include "app_os.h"
+#include "fault_point.h"
 
 #include <sys/statfs.h>
 
@@ -157,6 +158,8 @@ bool fat_volume(const fs::path &folder) {
 }
 
 int unpack_zip(const fs::path &zip, const fs::path &dest) {
+    if (fault_point("unpack", dest))
+        return -1;
     int code = run_tool({"/usr/bin/unzip", "-q", "-o", zip.string(), "-d", dest.string()});
     if (code == 0)
         return 0;

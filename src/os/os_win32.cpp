@@ -3,6 +3,7 @@
 // Sections: text and system texts · files written safely · child processes · environment · shared files and the lock ·
 // folders · folder links (junctions) · shortcuts (COM) · keyboard · session output.
 #include "app_os.h"
+#include "fault_point.h"
 #include "os_win32_text.h"
 
 #include <windows.h>
@@ -144,16 +145,24 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
             *error = what + " " + utf8(temp) + ": " + windows_error(code);
         return false;
     };
+    if (fault_point("create", temp))
+        return fail("could not create", ERROR_WRITE_FAULT);
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return fail("could not create", GetLastError());
     size_t done = 0;
-    bool ok = true;
+    bool ok = !fault_point("write", temp);
+    if (!ok)
+        SetLastError(ERROR_WRITE_FAULT);
     while (ok && done < bytes.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
         DWORD wrote = 0;
         ok = WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) && wrote > 0;
         done += wrote;
+    }
+    if (ok && fault_point("flush", temp)) {
+        ok = false;
+        SetLastError(ERROR_WRITE_FAULT);
     }
     ok = ok && FlushFileBuffers(file);
     DWORD code = GetLastError();
@@ -164,6 +173,12 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
     }
     // A reader's open handle (even one that shares delete) or a virus scanner can refuse the rename for a moment.
     bool moved = false;
+    if (fault_point("rename", temp)) {
+        DeleteFileW(temp.c_str());
+        if (error)
+            *error = "could not rename " + utf8(temp) + " to " + utf8(target) + ": " + windows_error(ERROR_WRITE_FAULT);
+        return false;
+    }
     for (int tries = 0; tries < 50 && !moved; ++tries) {
         moved = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         code = moved ? 0 : GetLastError();
@@ -314,7 +329,13 @@ void close_in(InFile &file) {
     file = InFile{};
 }
 
-intptr_t lock_file(const fs::path &path) {
+intptr_t lock_file(const fs::path &path, bool *held) {
+    if (held)
+        *held = false;
+    if (fault_point("create", path)) {
+        std::fprintf(stderr, "[APP] %s: %s\n", utf8(path).c_str(), windows_error(ERROR_WRITE_FAULT).c_str());
+        return -1;
+    }
     // No sharing at all: the open handle is the lock. Not inheritable, so no child keeps it.
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -323,6 +344,8 @@ intptr_t lock_file(const fs::path &path) {
     DWORD code = GetLastError();
     if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION)
         std::fprintf(stderr, "[APP] %s: %s\n", utf8(path).c_str(), windows_error(code).c_str());
+    else if (held)
+        *held = true;
     return -1;
 }
 
@@ -333,6 +356,8 @@ void unlock_file(intptr_t handle) {
 
 bool writable(const fs::path &dir) {
     fs::path probe = dir / (L".write-probe-" + std::to_wstring(process_id()));
+    if (fault_point("create", probe))
+        return false;
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -431,6 +456,10 @@ bool remove_tree(const fs::path &path, std::string *error) {
         why = "nothing to remove";
         return false;
     }
+    if (GetFileAttributesW(text.c_str()) != INVALID_FILE_ATTRIBUTES && fault_point("remove", path)) {
+        why = utf8(path) + ": " + windows_error(ERROR_WRITE_FAULT);
+        return false;
+    }
     if (!remove_entry(text, &why))
         return false;
     why.clear();
@@ -468,7 +497,7 @@ bool make_junction(const fs::path &link, const fs::path &target) {
     if (buffer.empty())
         return false;
 
-    if (!CreateDirectoryW(link.c_str(), nullptr))
+    if (fault_point("link", link) || !CreateDirectoryW(link.c_str(), nullptr))
         return false;
     HANDLE folder = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -488,7 +517,7 @@ bool make_junction(const fs::path &link, const fs::path &target) {
 }
 
 bool remove_folder_link(const fs::path &link) {
-    if (!is_folder_link(link))
+    if (!is_folder_link(link) || fault_point("remove", link))
         return false;
     return RemoveDirectoryW(link.c_str()) != 0; // removes the reparse point, never what it leads to
 }
@@ -512,7 +541,7 @@ bool make_shortcut(const fs::path &link, const fs::path &target, std::string *er
     shell->SetIconLocation(target.c_str(), 0);
     shell->SetDescription(L"Vantor Olvane");
     IPersistFile *file = nullptr;
-    hr = shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file));
+    hr = fault_point("create", link) ? E_FAIL : shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file));
     if (SUCCEEDED(hr)) {
         hr = file->Save(link.c_str(), TRUE);
         file->Release();

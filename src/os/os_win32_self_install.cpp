@@ -1,5 +1,6 @@
 // Self-installation, Windows form: resource 101, CNG SHA-256, the volume checks and the system's archive tools.
 #include "app_os.h"
+#include "fault_point.h"
 #include "os_win32_text.h"
 
 #include <windows.h>
@@ -84,6 +85,8 @@ bool fat_volume(const fs::path &folder) {
 }
 
 int unpack_zip(const fs::path &zip, const fs::path &dest) {
+    if (fault_point("unpack", dest))
+        return -1;
     fs::path system = system_folder();
     int code = -1;
     std::string error;
