@@ -60,7 +60,18 @@ std::string utf16le_bom(const std::u16string &text) {
     return out;
 }
 
-std::string flac(const std::vector<std::string> &comments) {
+std::string vorbis_comment_block(const std::vector<std::string> &comments) {
+    std::string vc = le32(6) + "tester" + le32(uint32_t(comments.size()));
+    for (const std::string &c : comments) vc += le32(uint32_t(c.size())) + c;
+    return vc;
+}
+// A cover picture block's body with `size` bytes of picture.
+std::string picture_block(size_t size) {
+    return be32(3) + be32(10) + "image/jpeg" + be32(5) + "Cover" + be32(600) + be32(600) + be32(24) + be32(0) +
+           be32(uint32_t(size)) + std::string(size, '\x5A');
+}
+// A FLAC stream: STREAMINFO, then the blocks (type, body) in order, the last one marked so.
+std::string flac_blocks(const std::vector<std::pair<int, std::string>> &blocks) {
     std::string info;
     info += std::string{0x10, 0x00, 0x10, 0x00}; // block sizes 4096
     info += std::string(6, '\0');                // frame sizes unknown
@@ -68,13 +79,16 @@ std::string flac(const std::vector<std::string> &comments) {
     uint64_t packed = (uint64_t(44100) << 44) | (uint64_t(1) << 41) | (uint64_t(15) << 36);
     for (int i = 7; i >= 0; --i) info += char(packed >> (i * 8));
     info += std::string(16, '\0');
-    std::string vc = le32(6) + "tester" + le32(uint32_t(comments.size()));
-    for (const std::string &c : comments) vc += le32(uint32_t(c.size())) + c;
     auto block = [](int type, bool last, const std::string &body) {
         uint32_t n = uint32_t(body.size());
         return std::string{char((last ? 0x80 : 0) | type), char(n >> 16), char(n >> 8), char(n)} + body;
     };
-    return "fLaC" + block(0, false, info) + block(4, true, vc);
+    std::string out = "fLaC" + block(0, blocks.empty(), info);
+    for (size_t i = 0; i < blocks.size(); ++i) out += block(blocks[i].first, i + 1 == blocks.size(), blocks[i].second);
+    return out;
+}
+std::string flac(const std::vector<std::string> &comments) {
+    return flac_blocks({{4, vorbis_comment_block(comments)}});
 }
 
 std::string wav(const std::string &info_chunks, const std::string &before = "") {
@@ -305,6 +319,20 @@ TEST(SongTags, FlacCommentsMatchTheirKeyInAnyCase) {
     EXPECT_EQ(empty.album, "ete");
     // Not a FLAC stream: only the name.
     EXPECT_EQ(read_bytes("/s/songs/file.flac", "fLaC junk").title, "file");
+}
+
+// Taggers write the comments before the cover: a cover that runs past the 4 MiB head fails the stream's open, not
+// the comments read before it.
+TEST(SongTags, FlacCommentsBeforeAPictureThatRunsPastTheHeadCount) {
+    olvane_test::TempDir dir;
+    fs::path file = dir / "songs" / "track.flac";
+    write_file(file, flac_blocks({{4, vorbis_comment_block({"TITLE=Kept", "ARTIST=Still Here"})},
+                                  {6, picture_block(5 * 1024 * 1024)}}) +
+                         std::string(1000, '\x55'));
+    SongTags tags;
+    ASSERT_EQ(song_read_tags(file.u8string().c_str(), &tags), 1);
+    EXPECT_STREQ(tags.title, "Kept");
+    EXPECT_STREQ(tags.artist, "Still Here");
 }
 
 TEST(SongTags, OggComments) {

@@ -220,15 +220,10 @@ void flac_metadata(void *user, drflac_metadata *metadata) {
     while (const char *text = drflac_next_vorbis_comment(&it, &length)) comment(text, length, tags);
 }
 
+// The comments count whether or not the stream then opens: a cover picture that runs past the head fails the open
+// after the comments before it were handed over.
 void read_flac(const unsigned char *p, size_t n, SongTags &tags) {
-    // The comments count only when the library can open the stream; gathered aside until then.
-    SongTags found{};
-    drflac *flac = drflac_open_memory_with_metadata(p, n, flac_metadata, &found, nullptr);
-    if (!flac) return;
-    drflac_close(flac);
-    fill_text(tags.title, found.title);
-    fill_text(tags.artist, found.artist);
-    fill_text(tags.album, found.album);
+    if (drflac *flac = drflac_open_memory_with_metadata(p, n, flac_metadata, &tags, nullptr)) drflac_close(flac);
 }
 
 // The first packets of an Ogg stream, joined from their pages' segments; false when the pages break off first.
