@@ -1,6 +1,6 @@
 // The song tag reader: ID3v2/ID3v1 in MP3, Vorbis comments in FLAC and Ogg, LIST INFO in WAV, the menu text rule,
-// and the names that fill what the tags leave empty. Tags are built byte by byte here; the Ogg files are generated
-// header-only streams in the fixtures (tests/fixtures/songs/make_ogg.py).
+// and the names that fill what the tags leave empty. Tags are built byte by byte (song_files.h); the Ogg files are
+// generated header-only streams in the fixtures (tests/fixtures/songs/make_ogg.py).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,168 +9,16 @@
 #include <vector>
 #include <string>
 
+#include "fuzz/song_tags_input.h"
+#include "song_files.h"
 #include "song_library.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 using olvane_test::write_file;
+using namespace song_files;
 
 namespace {
-
-// ---- Byte builders -------------------------------------------------------------------------------------------------
-
-std::string be32(uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-std::string le32(uint32_t v) {
-    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-std::string synchsafe(uint32_t v) {
-    return {char((v >> 21) & 0x7F), char((v >> 14) & 0x7F), char((v >> 7) & 0x7F), char(v & 0x7F)};
-}
-
-// An ID3v2 frame of version 3 or 4: the id, the size, two flag bytes, then an encoding byte and the text.
-std::string frame(int version, const std::string &id, char encoding, const std::string &text) {
-    std::string body = std::string(1, encoding) + text;
-    return id + (version == 4 ? synchsafe(uint32_t(body.size())) : be32(uint32_t(body.size()))) +
-           std::string(2, '\0') + body;
-}
-std::string frame22(const std::string &id, char encoding, const std::string &text) {
-    std::string body = std::string(1, encoding) + text;
-    uint32_t n = uint32_t(body.size());
-    return id + std::string{char(n >> 16), char(n >> 8), char(n)} + body;
-}
-std::string id3v2(int version, const std::string &frames, char flags = 0, const std::string &extended = "") {
-    std::string body = extended + frames;
-    return std::string("ID3") + char(version) + '\0' + flags + synchsafe(uint32_t(body.size())) + body;
-}
-std::string field30(const std::string &text) {
-    std::string out = text.substr(0, 30);
-    out.resize(30, '\0');
-    return out;
-}
-std::string id3v1(const std::string &title, const std::string &artist, const std::string &album) {
-    std::string block = "TAG" + field30(title) + field30(artist) + field30(album);
-    block.resize(128, '\0');
-    return block;
-}
-std::string utf16le_bom(const std::u16string &text) {
-    std::string out = "\xFF\xFE";
-    for (char16_t c : text) out += {char(c & 0xFF), char(c >> 8)};
-    return out;
-}
-
-std::string vorbis_comment_block(const std::vector<std::string> &comments) {
-    std::string vc = le32(6) + "tester" + le32(uint32_t(comments.size()));
-    for (const std::string &c : comments) vc += le32(uint32_t(c.size())) + c;
-    return vc;
-}
-// A cover picture block's body with `size` bytes of picture.
-std::string picture_block(size_t size) {
-    return be32(3) + be32(10) + "image/jpeg" + be32(5) + "Cover" + be32(600) + be32(600) + be32(24) + be32(0) +
-           be32(uint32_t(size)) + std::string(size, '\x5A');
-}
-// A FLAC stream: STREAMINFO, then the blocks (type, body) in order, the last one marked so.
-std::string flac_blocks(const std::vector<std::pair<int, std::string>> &blocks) {
-    std::string info;
-    info += std::string{0x10, 0x00, 0x10, 0x00}; // block sizes 4096
-    info += std::string(6, '\0');                // frame sizes unknown
-    // 44100 Hz, 2 channels, 16 bits, no sample count.
-    uint64_t packed = (uint64_t(44100) << 44) | (uint64_t(1) << 41) | (uint64_t(15) << 36);
-    for (int i = 7; i >= 0; --i) info += char(packed >> (i * 8));
-    info += std::string(16, '\0');
-    auto block = [](int type, bool last, const std::string &body) {
-        uint32_t n = uint32_t(body.size());
-        return std::string{char((last ? 0x80 : 0) | type), char(n >> 16), char(n >> 8), char(n)} + body;
-    };
-    std::string out = "fLaC" + block(0, blocks.empty(), info);
-    for (size_t i = 0; i < blocks.size(); ++i) out += block(blocks[i].first, i + 1 == blocks.size(), blocks[i].second);
-    return out;
-}
-std::string flac(const std::vector<std::string> &comments) {
-    return flac_blocks({{4, vorbis_comment_block(comments)}});
-}
-
-std::string wav(const std::string &info_chunks, const std::string &before = "") {
-    std::string list = "LIST" + le32(uint32_t(4 + info_chunks.size())) + "INFO" + info_chunks;
-    std::string body = "WAVE" + before + list;
-    return "RIFF" + le32(uint32_t(body.size())) + body;
-}
-std::string sub_chunk(const std::string &id, const std::string &text) {
-    std::string out = id + le32(uint32_t(text.size())) + text;
-    if (text.size() & 1) out += '\0';
-    return out;
-}
-
-// The packets of an Ogg stream's pages, joined from their segments.
-std::vector<std::string> ogg_packets_of(const std::string &stream) {
-    std::vector<std::string> packets;
-    std::string packet;
-    for (size_t at = 0; at + 27 <= stream.size();) {
-        size_t segments = uint8_t(stream[at + 26]);
-        size_t body = at + 27 + segments;
-        for (size_t s = 0; s < segments; ++s) {
-            size_t length = uint8_t(stream[at + 27 + s]);
-            packet += stream.substr(body, length);
-            body += length;
-            if (length < 255) packets.push_back(packet), packet.clear();
-        }
-        at = body;
-    }
-    return packets;
-}
-
-uint32_t ogg_crc(const std::string &page) {
-    uint32_t crc = 0;
-    for (unsigned char byte : page) {
-        crc ^= uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
-}
-
-// Pages for the packets, the first alone on its page as the format wants, each page with its checksum.
-std::string ogg_stream(const std::vector<std::string> &packets) {
-    std::vector<std::vector<std::string>> pages = {{packets.at(0)}, {}};
-    for (size_t i = 1; i < packets.size(); ++i) pages.back().push_back(packets[i]);
-    std::string out;
-    uint32_t sequence = 0;
-    for (const std::vector<std::string> &on_page : pages) {
-        std::string lacing, body;
-        bool continued = false, ended = false; // the page goes on with a packet / a packet ends on it
-        auto flush = [&]() {
-            std::string page = std::string("OggS") + '\0' + char(sequence == 0 ? 2 : continued ? 1 : 0);
-            page += std::string(8, ended ? '\0' : '\xFF'); // no granule position when no packet ends here
-            page += le32(77) + le32(sequence++) + le32(0) + char(lacing.size()) + lacing + body;
-            page.replace(22, 4, le32(ogg_crc(page)));
-            out += page;
-            lacing.clear();
-            body.clear();
-            ended = false;
-        };
-        for (const std::string &packet : on_page) {
-            for (size_t at = 0;; at += 255) {
-                if (lacing.size() == 255) {
-                    flush();
-                    continued = at > 0;
-                }
-                size_t length = std::min<size_t>(255, packet.size() - at);
-                lacing += char(length);
-                body += packet.substr(at, length);
-                if (length < 255) break;
-            }
-            ended = true;
-        }
-        flush();
-    }
-    return out;
-}
-
-std::string vorbis_comments(const std::vector<std::string> &comments) {
-    std::string packet = "\x03vorbis" + le32(4) + "test" + le32(uint32_t(comments.size()));
-    for (const std::string &c : comments) packet += le32(uint32_t(c.size())) + c;
-    return packet + '\x01';
-}
 
 struct Tags {
     std::string title, artist, album;
@@ -453,4 +301,142 @@ TEST(SongTags, NonAsciiPathsOpen) {
     EXPECT_STREQ(tags.artist, "Musik");
     EXPECT_STREQ(tags.title, "Le");
     EXPECT_STREQ(tags.album, "Disc");
+}
+
+// ---- Reading only the tags -----------------------------------------------------------------------------------------------
+
+namespace {
+
+const size_t k_mib = 1024 * 1024;
+
+// Bytes that stand for the music: never mistaken for a tag.
+std::string music(size_t size) { return std::string(size, '\x55'); }
+
+std::string wav_info(const std::string &title) {
+    std::string info = "INFO" + sub_chunk("INAM", title) + sub_chunk("IART", "Wav Artist");
+    return riff_chunk("LIST", info);
+}
+const std::string k_fmt = riff_chunk("fmt ", std::string(16, '\x01'));
+
+struct Counted {
+    song_tags_input::File file;
+    uint64_t bytes = 0;
+};
+long long counted_read(void *c, unsigned long long offset, void *out, size_t size) {
+    Counted &counted = *static_cast<Counted *>(c);
+    long long got = song_tags_input::read_file(&counted.file, offset, out, size);
+    if (got > 0) counted.bytes += uint64_t(got);
+    return got;
+}
+
+// What song_read_tags asks of the file for its tags.
+uint64_t bytes_read(const std::string &path, const std::string &bytes, SongTags *tags) {
+    Counted counted;
+    counted.file.path = path.c_str();
+    counted.file.data = reinterpret_cast<const uint8_t *>(bytes.data());
+    counted.file.n = bytes.size();
+    counted.file.size = bytes.size();
+    EXPECT_EQ(song_read_tags_at(path.c_str(), bytes.size(), counted_read, &counted, tags), 1) << path;
+    return counted.bytes;
+}
+
+void expect_same(const fs::path &file, const std::string &what) {
+    SongTags whole, tags;
+    int whole_read = song_read_tags_whole(file.u8string().c_str(), &whole);
+    EXPECT_EQ(song_read_tags(file.u8string().c_str(), &tags), whole_read) << what;
+    EXPECT_STREQ(tags.title, whole.title) << what;
+    EXPECT_STREQ(tags.artist, whole.artist) << what;
+    EXPECT_STREQ(tags.album, whole.album) << what;
+}
+
+} // namespace
+
+// Files laid out as taggers write them, and around the 4 MiB head's edge: the tags come from the few kilobytes that
+// hold them and equal what reading the whole head gives.
+TEST(SongTags, ReadingOnlyTheTagsGivesWhatTheWholeHeadGives) {
+    const std::string v1 = id3v1("V1 Title", "V1 Artist", "V1 Album");
+    const std::string text3 = frame(3, "TIT2", 3, "Tagged") + frame(3, "TPE1", 1, utf16le_bom(u"Someone"));
+    std::vector<std::string> ogg =
+        ogg_packets_of(olvane_test::read_file(olvane_test::fixtures() / "songs" / "tagged.ogg"));
+    ASSERT_EQ(ogg.size(), 3u);
+    auto ogg_with = [&](const std::string &comments) {
+        std::vector<std::string> packets = ogg;
+        packets[1] = comments;
+        return ogg_stream(packets);
+    };
+    const std::string ogg_plain = ogg_stream(ogg);
+    // An ID3v2 frame that starts in the head and ends in the 128 bytes after it, which are the file's last ones.
+    const size_t straddle_art = 4 * k_mib - 10 - 10 - 13 - 1 - 30;
+    const std::string straddle = id3v2(3, apic(3, straddle_art) + frame(3, "TALB", 0, std::string(100, 'b')));
+
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *title; // what the case is about, read either way
+        uint64_t most;     // the most the reader may ask for; 0: any
+    } cases[] = {
+        {"art.mp3", id3v2(3, text3 + apic(3, 300 * 1024) + std::string(2048, '\0')) + music(6 * k_mib) + v1,
+         "Tagged", 64 * 1024},
+        {"v24.mp3",
+         id3v2(4, apic(4, 100 * 1024) + frame(4, "TIT2", 3, "Four"), 0x40, synchsafe(6) + std::string("\x01\x00", 2)) +
+             music(3 * k_mib),
+         "Four", 64 * 1024},
+        {"past-head.mp3", id3v2(3, apic(3, 4 * k_mib + 100) + frame(3, "TIT2", 3, "Lost")) + music(k_mib) + v1,
+         "V1 Title", 64 * 1024},
+        {"straddle.mp3", straddle + music(k_mib) + v1, "V1 Title", 0},
+        {"exact.mp3", music(4 * k_mib - 128) + v1, "V1 Title", 0},
+        {"over.mp3", music(4 * k_mib + 1 - 128) + v1, "V1 Title", 64 * 1024},
+        {"art.flac", flac_blocks({{4, vorbis_comment_block({"TITLE=Flac Song", "ARTIST=Band"})},
+                                  {6, picture_block(200 * 1024)}, {1, std::string(8192, '\0')}}) + music(5 * k_mib),
+         "Flac Song", 64 * 1024},
+        {"art-first.flac", flac_blocks({{6, picture_block(200 * 1024)}, {3, std::string(18 * 10, '\x01')},
+                                        {4, vorbis_comment_block({"TITLE=After Art"})}}) + music(k_mib),
+         "After Art", 64 * 1024},
+        {"big-art.flac", flac_blocks({{4, vorbis_comment_block({"TITLE=Before Big Art"})},
+                                      {6, picture_block(5 * k_mib)}}) + music(k_mib), "Before Big Art", 64 * 1024},
+        {"tagged.ogg", ogg_plain + music(5 * k_mib), "Ogg Title", 64 * 1024},
+        {"art.ogg", ogg_with(vorbis_comments({"METADATA_BLOCK_PICTURE=" + std::string(3 * k_mib, 'A'), "TITLE=Art"})) +
+                        music(2 * k_mib), "Art", 3 * k_mib + 64 * 1024},
+        {"art-past-head.ogg",
+         ogg_with(vorbis_comments({"METADATA_BLOCK_PICTURE=" + std::string(4 * k_mib + 10, 'A'), "TITLE=Art"})),
+         "art past head", 0},
+        {"cut-setup.ogg", ogg_plain.substr(0, ogg_plain.size() - 100), "cut setup", 0},
+        // The decoder steps onto the end of the pages it was handed: it gets the head and fails the same.
+        {"empty-setup.ogg", ogg_stream({ogg[0], ogg[1], ""}) + music(k_mib), "empty setup", 0},
+        {"info-first.wav", riff(k_fmt + wav_info("Wav Song") + riff_chunk("data", music(5 * k_mib))), "Wav Song",
+         64 * 1024},
+        {"info-after.wav", riff(k_fmt + riff_chunk("data", music(k_mib + 1)) + wav_info("After Data")), "After Data",
+         64 * 1024},
+        {"info-past-head.wav", riff(k_fmt + riff_chunk("data", music(5 * k_mib)) + wav_info("Lost")),
+         "info past head", 0},
+    };
+    olvane_test::TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path file = dir / "songs" / c.name;
+        write_file(file, c.bytes);
+        expect_same(file, c.name);
+        SongTags tags;
+        uint64_t asked = bytes_read(file.u8string(), c.bytes, &tags);
+        EXPECT_STREQ(tags.title, c.title);
+        if (c.most) {
+            EXPECT_LE(asked, c.most);
+        }
+    }
+    // The fixtures and the fuzz corpus, each as its own kind of file.
+    for (const auto &entry : fs::directory_iterator(olvane_test::fixtures() / "songs"))
+        if (song_is_music_file(entry.path().u8string().c_str())) expect_same(entry.path(), entry.path().u8string());
+    int seeds = 0;
+    for (const auto &entry : fs::directory_iterator(olvane_test::fixtures() / ".." / "fuzz" / "song_tags")) {
+        std::string input = olvane_test::read_file(entry.path());
+        song_tags_input::File seed =
+            song_tags_input::from_input(reinterpret_cast<const uint8_t *>(input.data()), input.size());
+        if (!seed.size) continue;
+        std::string name = seed.path;
+        fs::path file = dir / "corpus" / (entry.path().filename().u8string() + name.substr(name.rfind('.')));
+        write_file(file, seed.bytes());
+        expect_same(file, entry.path().u8string());
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 4);
 }

@@ -4,7 +4,7 @@
  *
  *   Library      SongEntry, song_library_folder / _scan / _save / _id
  *   Tags         SongTags, song_is_music_file, song_read_tags
- *   In memory    the readers' cores over bytes, for tests and fuzzing */
+ *   In memory    the readers' cores over bytes or a file's reads, for tests, fuzzing and the bench */
 #pragma once
 
 #include <stddef.h>
@@ -62,6 +62,18 @@ void song_library_apply(const char *bytes, size_t size, SongEntry *entries, int 
 /* The tag reader over bytes already read (the head of the file and, past 4 MiB, its last 128 bytes); `path` gives
  * the kind of file and the name-based fallbacks. Always fills out; returns 1. */
 int song_read_tags_from(const char *path, const unsigned char *bytes, size_t size, SongTags *out);
+
+/* Reads up to `size` bytes at `offset` of an open file into `out`: the count read (fewer only at the file's end), or
+ * -1 on a read error. */
+typedef long long (*SongReadAt)(void *file, unsigned long long offset, void *out, size_t size);
+
+/* song_read_tags over a file of `size` bytes read through `read`: only the bytes that hold the tags are asked for.
+ * 0 with every field empty when the size rules the file out or a read fails. */
+int song_read_tags_at(const char *path, unsigned long long size, SongReadAt read, void *file, SongTags *out);
+
+/* The whole-head reading song_read_tags stands for: the file's first 4 MiB and, past them, its last 128 bytes read at
+ * once, then song_read_tags_from. The same answer, at the cost of the whole head; the reference for tests and bench. */
+int song_read_tags_whole(const char *path, SongTags *out);
 
 #ifdef __cplusplus
 }

@@ -1,10 +1,12 @@
-// Feeds arbitrary bytes to the tag reader as each kind of music file and checks the fields are drawable ASCII.
+// Feeds arbitrary bytes to the tag reader as each kind of music file, short and past the 4 MiB head, and checks the
+// fields are drawable ASCII and that reading only the tags' bytes gives what reading the whole head gives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "song_library.h"
+#include "song_tags_input.h"
 
 namespace {
 
@@ -19,16 +21,22 @@ void check(const char *field) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // The first byte picks the kind of file, as its extension would.
-    static const char *const paths[] = {"/f/songs/Artist - Title.mp3", "/f/album/some_track.flac",
-                                        "C:\\m\\x-y.ogg", "/w/name.wav"};
     if (size < 1) return 0;
-    const char *path = paths[data[0] % 4];
-    SongTags tags;
-    if (song_read_tags_from(path, data + 1, size - 1, &tags) != 1) std::abort();
-    check(tags.title);
-    check(tags.artist);
-    check(tags.album);
-    if (!tags.title[0] || !tags.artist[0] || !tags.album[0]) std::abort();
+    song_tags_input::File file = song_tags_input::from_input(data, size);
+    static std::string head; // kept from run to run: a long file's head is 4 MiB
+    file.head(&head);
+    SongTags whole, tags;
+    if (song_read_tags_from(file.path, reinterpret_cast<const unsigned char *>(head.data()), head.size(), &whole) != 1)
+        std::abort();
+    check(whole.title);
+    check(whole.artist);
+    check(whole.album);
+    if (!whole.title[0] || !whole.artist[0] || !whole.album[0]) std::abort();
+    // An empty file is no file to read.
+    int read = song_read_tags_at(file.path, file.size, song_tags_input::read_file, &file, &tags);
+    if (read != (file.size ? 1 : 0)) std::abort();
+    if (read && (std::strcmp(whole.title, tags.title) || std::strcmp(whole.artist, tags.artist) ||
+                 std::strcmp(whole.album, tags.album)))
+        std::abort();
     return 0;
 }
