@@ -1,7 +1,9 @@
 // The Songs page and its Beatbox section drawn alone in a UI context: the list of the player's songs with their tags
 // and choices as library.txt keeps them, and a profile's Beatbox file read, changed and written back.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "beatbox_file.h"
@@ -101,6 +103,62 @@ TEST_F(SongsPage, NothingFoundAndFailedSave) {
     ASSERT_TRUE(ui.click("songs.on." + id));
     EXPECT_TRUE(ui.has("Could not save the song choices."));
     EXPECT_TRUE(ui.has("1 file(s) found, 0 chosen for the game")); // the screen keeps the player's choice
+}
+
+// ---- Special files ---------------------------------------------------------------------------------------------------
+
+// A FIFO, a folder or a device where a file of the page is looked for is unreadable, never waited on; a link to a
+// regular file reads as that file.
+TEST_F(SongsPage, SpecialFilesNeverHoldThePage) {
+    enum Kind { Fifo, Folder, Device, Link };
+    enum Where { Library, Profile, Music };
+    olvane_test::TempDir elsewhere;
+    const struct {
+        Where where;
+        Kind kind;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {Music, Fifo, {"2 file(s) found", "(cannot read)"}},
+        {Music, Folder, {"1 file(s) found"}},
+        {Music, Device, {"2 file(s) found", "(cannot read)"}},
+        {Music, Link, {"2 file(s) found", "Linked"}},
+        {Library, Fifo, {"1 file(s) found, 1 chosen for the game"}},
+        {Library, Folder, {"1 file(s) found, 1 chosen for the game"}},
+        {Library, Device, {"1 file(s) found, 1 chosen for the game"}},
+        {Library, Link, {"1 file(s) found, 0 chosen for the game"}},
+        {Profile, Fifo, {"0 of 35 songs on"}},
+        {Profile, Folder, {"0 of 35 songs on"}},
+        {Profile, Device, {"0 of 35 songs on"}},
+        {Profile, Link, {"1 of 35 songs on", "Linked One"}},
+    };
+    static const char *const kinds[] = {"FIFO", "folder", "link to a device", "link to a file"};
+    static const char *const places[] = {"library.txt", "a Beatbox profile", "pipe.mp3"};
+    int made = 0; // the cases this system can make: FIFOs, devices and links are POSIX matters
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(kinds[c.kind]) + " at " + places[c.where]);
+        std::error_code ec;
+        if (c.kind == Device && !fs::exists("/dev/zero", ec)) continue;
+        fs::remove_all(data / "songs", ec);
+        fs::remove_all(state, ec);
+        fs::create_directories(state);
+        std::string id = song("a.mp3", id3_title("Plain"));
+        fs::path at = c.where == Library ? state / "library.txt"
+                      : c.where == Profile ? state / "Alice.txt"
+                                           : fs::u8path(songs + k_sep + "pipe.mp3");
+        fs::path target = elsewhere / "target";
+        write_file(target, c.where == Library ? id + " off\r\n"
+                           : c.where == Profile ? "u00000001 03 Linked One\r\n"
+                                                : id3_title("Linked"));
+        if (c.kind == Fifo && std::system(("mkfifo '" + at.string() + "' 2>/dev/null").c_str()) != 0) continue;
+        if (c.kind == Folder) fs::create_directories(at);
+        if (c.kind == Device) fs::create_symlink("/dev/zero", at, ec);
+        if (c.kind == Link) fs::create_symlink(target, at, ec);
+        if (ec) continue;
+        ++made;
+        rescan();
+        for (const std::string &text : c.shown) EXPECT_TRUE(ui.has(text)) << text << "\n" << ui.text;
+    }
+    EXPECT_GE(made, 3) << "not even the folders were made";
 }
 
 // ---- Beatbox -----------------------------------------------------------------------------------------------------------

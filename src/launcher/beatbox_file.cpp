@@ -5,8 +5,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
+
+#include "app_os.h"
 
 namespace pcui {
 
@@ -104,11 +105,9 @@ std::vector<std::string> bb_profiles_in(const std::filesystem::path &folder) {
 }
 
 std::string bb_read_file(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "";
-    std::string bytes(k_bb_file_max, '\0');
-    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
+    // A FIFO or device at a profile's name reads as an empty Beatbox, never waited on.
+    std::string bytes;
+    if (!app::os::read_file(file, k_bb_file_max, &bytes)) return "";
     return bytes;
 }
 

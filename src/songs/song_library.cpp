@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -134,15 +133,6 @@ void apply_line(const std::string &line, SongEntry *entries, int n) {
     }
 }
 
-bool read_bounded(const fs::path &path, std::string *out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->resize(k_library_file_max);
-    in.read(&(*out)[0], static_cast<std::streamsize>(k_library_file_max));
-    out->resize(static_cast<size_t>(in.gcount()));
-    return true;
-}
-
 } // namespace
 
 extern "C" {
@@ -195,7 +185,8 @@ int song_library_scan(const char *data_root, SongEntry *out, int max) {
 
     fs::path file;
     std::string bytes;
-    if (to_path(library_file(data_root), &file) && read_bounded(file, &bytes))
+    // Through the one reader of outside files: a FIFO or device put at its name counts as unreadable, never waited on.
+    if (to_path(library_file(data_root), &file) && app::os::read_file(file, k_library_file_max, &bytes))
         song_library_apply(bytes.data(), bytes.size(), out, n);
     return n;
 }
