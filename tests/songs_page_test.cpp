@@ -1,5 +1,6 @@
 // The Songs page and its Beatbox section drawn alone in a UI context: the list of the player's songs with their tags
 // and choices as library.txt keeps them, and a profile's Beatbox file read, changed and written back.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,8 +34,11 @@ struct SongsPage : pages_more::PageUi {
         song_library_id(path.c_str(), id, sizeof id);
         return id;
     }
-    // The page keeps its list for the process: every case reads its own folder again.
-    void rescan() { ASSERT_TRUE(ui.click("songs.rescan")); }
+    // The page keeps its list for the process: every case reads its own folder again, and waits for the list.
+    void rescan() {
+        ASSERT_TRUE(ui.click("songs.rescan"));
+        ASSERT_TRUE(ui.until([&] { return !ui.has("Reading your songs"); })) << ui.text;
+    }
     std::string library() { return read_file(state / "library.txt"); }
 };
 
@@ -103,6 +107,57 @@ TEST_F(SongsPage, NothingFoundAndFailedSave) {
     ASSERT_TRUE(ui.click("songs.on." + id));
     EXPECT_TRUE(ui.has("Could not save the song choices."));
     EXPECT_TRUE(ui.has("1 file(s) found, 0 chosen for the game")); // the screen keeps the player's choice
+}
+
+// ---- Reading off the frame loop --------------------------------------------------------------------------------------
+
+TEST_F(SongsPage, ShowsAtOnceWhileTheSongsAreRead) {
+    for (int i = 0; i < 200; ++i) song("s" + std::to_string(i) + ".mp3", id3_title("Song " + std::to_string(i)));
+    // The frame that asks for the list draws the page with its progress line and returns: the songs are read
+    // while the frames go on.
+    float x = 0, y = 0;
+    ui.frame();
+    ASSERT_TRUE(ui.where("songs.rescan", &x, &y));
+    ui.mouse_to(x, y);
+    ui.button(true);
+    ui.button(false);
+    EXPECT_TRUE(ui.has("Reading your songs...")) << ui.text;
+    EXPECT_FALSE(ui.shown("songs.on." + song("s0.mp3", id3_title("Song 0")))) << "no row to choose while it fills";
+    ui.mouse_to(-1, -1);
+    ASSERT_TRUE(ui.until([&] { return !ui.has("Reading your songs"); }));
+    EXPECT_TRUE(ui.has("200 file(s) found, 200 chosen for the game (the first 27 are used)")) << ui.text;
+    EXPECT_TRUE(ui.has("Song 199"));
+}
+
+TEST_F(SongsPage, LookingAgainReadsOnlyWhatChanged) {
+    std::string id = song("a.mp3", id3_title("First"));
+    fs::path file = fs::u8path(songs + k_sep + "a.mp3");
+    rescan();
+    EXPECT_TRUE(ui.has("First"));
+
+    // The same size and modification time: the file counts as read already.
+    auto when = fs::last_write_time(file);
+    write_file(file, id3_title("Again"));
+    fs::last_write_time(file, when);
+    rescan();
+    EXPECT_TRUE(ui.has("First")) << ui.text;
+    // A new modification time is read anew; a new file is read too.
+    fs::last_write_time(file, when + std::chrono::seconds(10));
+    song("b.mp3", id3_title("Added"));
+    rescan();
+    EXPECT_TRUE(ui.has("Again")) << ui.text;
+    EXPECT_TRUE(ui.has("Added"));
+    EXPECT_FALSE(ui.has("First"));
+
+    // Leaving the page and coming back reads nothing.
+    draw = [] {};
+    ui.frames(3);
+    song("c.mp3", id3_title("Later"));
+    draw = [] { pcui::page_songs(UI_LAUNCHER); };
+    ui.frames(3);
+    EXPECT_FALSE(ui.has("Reading your songs"));
+    EXPECT_TRUE(ui.has("2 file(s) found")) << ui.text;
+    EXPECT_FALSE(ui.has("Later"));
 }
 
 // ---- Special files ---------------------------------------------------------------------------------------------------

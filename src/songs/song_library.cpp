@@ -87,11 +87,8 @@ void scan_dir(const std::string &folder, Found &found, int depth) {
 }
 
 // The [songs] folders text: pieces split at ";", leading spaces skipped, trailing ones kept.
-std::vector<std::string> extra_folders() {
-    char text[OLVANE_SETTING_TEXT_MAX] = "";
-    olvane_settings_get_text("songs", "folders", text, sizeof text, "");
+std::vector<std::string> extra_folders(const std::string &all) {
     std::vector<std::string> out;
-    std::string all = text;
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find(';', start);
@@ -164,10 +161,16 @@ void song_library_folder(const char *data_root, char *out, size_t size) {
 // ---- Scan -------------------------------------------------------------------------------------------------------
 
 int song_library_scan(const char *data_root, SongEntry *out, int max) {
+    char folders[OLVANE_SETTING_TEXT_MAX] = "";
+    olvane_settings_get_text("songs", "folders", folders, sizeof folders, "");
+    return song_library_scan_folders(data_root, folders, out, max);
+}
+
+int song_library_scan_folders(const char *data_root, const char *folders, SongEntry *out, int max) {
     if (!data_root || !*data_root || !out || max <= 0) return 0;
     Found found{{}, static_cast<size_t>(max)};
     scan_dir(songs_folder(data_root), found, 0);
-    for (const std::string &folder : extra_folders()) scan_dir(folder, found, 0);
+    for (const std::string &folder : extra_folders(folders ? folders : "")) scan_dir(folder, found, 0);
 
     std::sort(found.paths.begin(), found.paths.end(),
               [](const std::string &a, const std::string &b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });

@@ -33,6 +33,10 @@ void song_library_folder(const char *data_root, char *out, size_t size);
  * Returns the count (at most max). */
 int song_library_scan(const char *data_root, SongEntry *out, int max);
 
+/* song_library_scan with the [songs] folders text given rather than read from the settings: for a scan off the main
+ * thread, which then touches nothing but the files. */
+int song_library_scan_folders(const char *data_root, const char *folders, SongEntry *out, int max);
+
 /* Writes the choices of n entries to library.txt; 1 on success, 0 on failure (the old file is kept). */
 int song_library_save(const char *data_root, const SongEntry *entries, int n);
 
