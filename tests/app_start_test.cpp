@@ -364,6 +364,27 @@ TEST_F(AppStart, SecondStartIsRefusedWhileTheGameRuns) {
     EXPECT_TRUE(fs::exists(report));
 }
 
+// The game's end is the app's, however it ends: a crash keeps its code and is logged as the system writes it.
+TEST_F(AppStart, AGameThatCrashesEndsTheAppWithItsCode) {
+    struct Case {
+        const char *step;
+        int code;
+        const char *logged;
+    };
+    const std::vector<Case> cases = app_test::windows_build()
+                                        ? std::vector<Case>{{"exit -1073741819", -1073741819, "0xC0000005"}}
+                                        : std::vector<Case>{{"signal 11", 139, "139"}, {"signal 9", 137, "137"}};
+    fs::path root = tmp.path / "inst";
+    app_test::write_receipt(root, tmp.path / "src", tmp.path / "data");
+    for (const Case &c : cases) {
+        olvane_test::write_file(tmp.path / "plan.txt", std::string(c.step) + "\n");
+        Result result = run({"--install", text(root), "--play"}, {{"OLVANE_STANDIN_PLAN", text(tmp.path / "plan.txt")}});
+        EXPECT_EQ(result.code, c.code) << result.err;
+        EXPECT_NE(log().find(std::string("[APP] the game ended (exit ") + c.logged + ")\n"), std::string::npos) << log();
+    }
+    app::os::unset_env("OLVANE_STANDIN_PLAN");
+}
+
 TEST_F(AppStart, NoLockIsTakenBeforeTheRootExists) {
     fs::path root = tmp.path / "not-yet";
     ASSERT_EQ(run({"--install", text(root)}).code, 0);

@@ -182,14 +182,48 @@ TEST(OsProcess, FinishedReportsTheCodeOnceAndTouchesNothingWithoutAProcess) {
     EXPECT_EQ(app::os::finished(process), -1);
 }
 
-TEST(OsProcess, ExitCodesComeThroughWait) {
-    for (int code : {0, 1, 3, 255}) {
-        ScopedEnv exit_code("OLVANE_STANDIN_EXIT", std::to_string(code));
-        EXPECT_EQ(run({standin()}), code);
+// Every end reads as non-negative, however it came about: a Windows crash code is negative as an int, and a caller
+// that read it so would poll for ever. The record keeps the whole code for the log.
+TEST(OsProcess, EveryEndIsANonNegativeCodeAndTheWholeCodeIsKept) {
+    struct Case {
+        const char *exit;  // what the stand-in returns from main
+        int posix, windows; // what finished and wait give
+        const char *posix_text, *windows_text;
+        bool logged; // an abnormal end gets its own line
+    } cases[] = {
+        {"0", 0, 0, "0", "0", false},
+        {"3", 3, 3, "3", "3", false},
+        {"255", 255, 255, "255", "255", false},
+        {"3010", 3010 & 0xFF, 3010, "194", "3010", false},
+        {"-1", 255, app::os::k_crashed, "255", "0xFFFFFFFF", true},
+        {"-1073741819", 5, app::os::k_crashed, "5", "0xC0000005", true}, // an access violation's code
+        {"-1073740791", 9, app::os::k_crashed, "9", "0xC0000409", true}, // a stack buffer overrun's
+    };
+    for (const Case &c : cases) {
+        ScopedEnv code("OLVANE_STANDIN_EXIT", c.exit);
+        const bool posix = posix_forms();
+        for (bool block : {true, false}) {
+            app::os::Process process;
+            std::string error;
+            ASSERT_TRUE(app::os::start({standin()}, nullptr, &process, &error)) << error;
+            testing::internal::CaptureStderr();
+            int got = -1;
+            if (block)
+                got = app::os::wait(process);
+            for (int i = 0; i < 2000 && got == -1; ++i) {
+                got = app::os::finished(process);
+                if (got == -1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(got, posix ? c.posix : c.windows) << c.exit << (block ? " through wait" : " through finished");
+            EXPECT_EQ(process.id, 0);
+            EXPECT_EQ(app::os::exit_text(process), posix ? c.posix_text : c.windows_text) << c.exit;
+            const std::string line = std::string("[APP] olvane_standin") + OLVANE_EXE_SUFFIX + " ended abnormally (exit " +
+                                     c.windows_text + ")\n";
+            EXPECT_EQ(said, c.logged && !posix ? line : "") << c.exit;
+        }
     }
-    // Exit code 0xFFFFFFFF on Windows would read as "still running": it counts as unreadable there.
-    ScopedEnv minus_one("OLVANE_STANDIN_EXIT", "-1");
-    EXPECT_EQ(run({standin()}), posix_forms() ? 255 : 4);
 }
 
 TEST(OsProcess, AnUnreadableCodeIsFourAndTheRecordIsForgotten) {

@@ -163,7 +163,8 @@ void poll_download() {
         g_line = line;
     std::string ignored;
     os::remove_tree(g_scratch, &ignored);
-    std::fprintf(stderr, "[APP] update: download ended, exit %d (%s)\n", code, g_line.c_str());
+    std::fprintf(stderr, "[APP] update: download ended, exit %s (%s)\n", os::exit_text(g_stage_process).c_str(),
+                 g_line.c_str());
     std::fflush(stderr);
     if (code == 0) {
         swap();

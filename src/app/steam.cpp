@@ -144,7 +144,7 @@ void poll() {
     s.outdated = s.added && answer.outdated;
     s.message = answer.has_message ? answer.message : code != 0 ? "Steam could not be changed" : "";
     s.details = s.action == "status" ? std::string() : answer.details;
-    std::fprintf(stderr, "[APP] steam: %s exit %d; %s; %s\n", s.action.c_str(), code,
+    std::fprintf(stderr, "[APP] steam: %s exit %s; %s; %s\n", s.action.c_str(), os::exit_text(s.process).c_str(),
                  s.added ? "in the library" : "not in the library", s.message.c_str());
     std::fflush(stderr);
 
@@ -392,7 +392,7 @@ bool steam_remove_now(std::string *message) {
     int code = os::wait(process);
     *message = read_answer(answer).message;
     fs::remove(answer, ec);
-    std::fprintf(stderr, "[APP] uninstall: steam remove exit %d; %s\n", code, message->c_str());
+    std::fprintf(stderr, "[APP] uninstall: steam remove exit %s; %s\n", os::exit_text(process).c_str(), message->c_str());
     std::fflush(stderr);
     return code == 0;
 }

@@ -41,25 +41,38 @@ bool write_file(const std::filesystem::path &path, const std::string &bytes, std
 // ---- Child processes --------------------------------------------------------------------------------------------------
 
 // A started child: its process handle on Windows, its process id elsewhere; 0 = none. `finished` and `wait` forget it
-// when they report its end.
+// when they report its end, and keep that end whole in `code`.
 struct Process {
     intptr_t id = 0;
+    // The last end seen, as the system gave it: Windows' 32-bit exit code (a crash such as 0xC0000005 included),
+    // 128+N for a POSIX child killed by signal N, 4 when it could not be read.
+    uint32_t code = 0;
+    // argv[0]'s file name, for the log line of an abnormal end.
+    std::string name;
 };
+
+// What `finished` and `wait` give for an end whose code does not fit a non-negative int (a Windows crash such as
+// 0xC0000005, or exit(-1)): above every code a caller gives a meaning, so each takes it as its failure.
+inline constexpr int k_crashed = 0x7FFFFFFF;
 
 // Starts argv[0] itself (no search along PATH) with `argv`, without a console window and inheriting no handles (on
 // POSIX its standard streams are /dev/null). `env` is the complete environment as NAME=value entries, or null for
 // this process's.
 bool start(const std::vector<std::string> &argv, const std::vector<std::string> *env, Process *process,
            std::string *error);
-// -1 while the process runs or when there is none; otherwise its exit code (4 when the code cannot be read; 128+N for
-// a POSIX child killed by signal N) and the process is forgotten.
+// -1 while the process runs or when there is none; otherwise its exit code, never negative: 4 when the code cannot
+// be read, 128+N for a POSIX child killed by signal N, k_crashed for a code above INT_MAX. The process is forgotten,
+// and an abnormal end (a signal, a code above INT_MAX, an unreadable code) is logged with "[APP]".
 int finished(Process &process);
 // As `finished`, but blocks until the process ends.
 int wait(Process &process);
+// The code of the end `process` last reported, as the system writes it: decimal, or hexadecimal above INT_MAX
+// (0xC0000005).
+std::string exit_text(const Process &process);
 // Starts `argv` with this process's environment and exits with 0; returns only on failure, with the reason.
 std::string replace_with(const std::vector<std::string> &argv);
-// Starts `argv` in `dir` (the game: it gets its own window), waits for it, logs its exit code and exits with it;
-// returns only on failure, with the reason.
+// Starts `argv` in `dir` (the game: it gets its own window), waits for it, logs its exit code (as exit_text writes
+// it) and exits with it; returns only on failure, with the reason.
 std::string run_in_place(const std::vector<std::string> &argv, const std::filesystem::path &dir);
 unsigned long process_id();
 // The running program's resolved path; empty when it cannot be had.

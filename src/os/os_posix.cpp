@@ -4,6 +4,7 @@
 // folders · folder links · shortcuts · keyboard · session output.
 #include "app_os.h"
 #include "fault_point.h"
+#include "process_end.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -87,14 +88,6 @@ struct Spawn {
     bool own_env = false;
     std::string dir;
 };
-
-int exit_code_of(int status) {
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return 4;
-}
 
 // Moves a descriptor to 3 or above, so that the child's dup2 onto 0..2 cannot overwrite it.
 int above_std(int fd) {
@@ -221,8 +214,14 @@ int watch(Process &process, bool block) {
     while (got < 0 && errno == EINTR);
     if (got == 0)
         return -1;
-    process.id = 0;
-    return got < 0 ? 4 : exit_code_of(status); // not ours to reap any more: the code cannot be read
+    // Not ours to reap any more (the system reaped it itself): the code cannot be read.
+    if (got < 0)
+        return report_end(process, 4, End::Unreadable);
+    if (WIFEXITED(status))
+        return report_end(process, static_cast<uint32_t>(WEXITSTATUS(status)), End::Exited);
+    if (WIFSIGNALED(status))
+        return report_end(process, 128u + static_cast<uint32_t>(WTERMSIG(status)), End::Signalled);
+    return report_end(process, 4, End::Unreadable);
 }
 
 } // namespace
@@ -283,7 +282,7 @@ bool start(const std::vector<std::string> &argv, const std::vector<std::string> 
            std::string *error) {
     std::string ignored;
     std::string &why = error ? *error : ignored;
-    process->id = 0;
+    *process = Process{};
     if (argv.empty()) {
         why = "nothing to start";
         return false;
@@ -292,6 +291,7 @@ bool start(const std::vector<std::string> &argv, const std::vector<std::string> 
     if (!spawn(argv, env, {}, &pid, &why))
         return false;
     process->id = pid;
+    process->name = program_name(argv[0]);
     why.clear();
     return true;
 }
@@ -321,8 +321,9 @@ std::string run_in_place(const std::vector<std::string> &argv, const fs::path &d
         return error;
     Process process;
     process.id = pid;
+    process.name = program_name(argv[0]);
     int code = wait(process);
-    std::fprintf(stderr, "[APP] the game ended (exit %lu)\n", static_cast<unsigned long>(code));
+    std::fprintf(stderr, "[APP] the game ended (exit %s)\n", exit_text(process).c_str());
     std::fflush(stderr);
     std::exit(code); // play.lock stays held until here: exactly as long as the game ran
 }

@@ -5,6 +5,7 @@
 #include "app_os.h"
 #include "fault_point.h"
 #include "os_win32_text.h"
+#include "process_end.h"
 
 #include <windows.h>
 
@@ -125,12 +126,9 @@ int watch(Process &process, DWORD timeout) {
         return -1;
     // A handle that cannot be waited on is over too: polling it for ever would hang its runner.
     DWORD code = 0;
-    int result = waited == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &code) ? static_cast<int>(code) : 4;
-    if (result == -1)
-        result = 4; // exit code 0xFFFFFFFF would read as "still running"
+    bool read = waited == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &code);
     CloseHandle(handle);
-    process.id = 0;
-    return result;
+    return report_end(process, read ? code : 4, read ? End::Exited : End::Unreadable);
 }
 
 } // namespace
@@ -204,7 +202,7 @@ bool start(const std::vector<std::string> &argv, const std::vector<std::string> 
            std::string *error) {
     std::string ignored;
     std::string &why = error ? *error : ignored;
-    process->id = 0;
+    *process = Process{};
     if (argv.empty()) {
         why = "nothing to start";
         return false;
@@ -213,6 +211,7 @@ bool start(const std::vector<std::string> &argv, const std::vector<std::string> 
     if (!create(argv, env, CREATE_NO_WINDOW, {}, &info, &why))
         return false;
     process->id = reinterpret_cast<intptr_t>(info.hProcess);
+    process->name = program_name(argv[0]);
     why.clear();
     return true;
 }
@@ -246,9 +245,11 @@ std::string run_in_place(const std::vector<std::string> &argv, const fs::path &d
     if (!GetExitCodeProcess(info.hProcess, &code))
         code = 4; // unknown is a failure, never a success
     CloseHandle(info.hProcess);
-    std::fprintf(stderr, "[APP] the game ended (exit %lu)\n", static_cast<unsigned long>(code));
+    Process ended;
+    ended.code = code;
+    std::fprintf(stderr, "[APP] the game ended (exit %s)\n", exit_text(ended).c_str());
     std::fflush(stderr);
-    std::exit(static_cast<int>(code)); // play.lock stays held until here: exactly as long as the game ran
+    std::exit(static_cast<int>(code)); // the whole code, a crash's too; play.lock stays held until here
 }
 
 unsigned long process_id() { return GetCurrentProcessId(); }

@@ -216,7 +216,8 @@ void finish(int code) {
     note_status(read_status());
     std::string ignored;
     os::remove_tree(g_run.scratch, &ignored);
-    std::fprintf(stderr, "[APP] setup %s ended: exit %d (%s)\n", g_run.operation.c_str(), code, g_run.line.c_str());
+    std::fprintf(stderr, "[APP] setup %s ended: exit %s (%s)\n", g_run.operation.c_str(),
+                 os::exit_text(g_run.process).c_str(), g_run.line.c_str());
 
     if (lock_install()) {
         std::string why;

@@ -117,7 +117,7 @@ void removal_work(fs::path root, fs::path data, bool with_data, fs::path backup,
     g_removal.saves_copied = saves;
     g_removal.settings_copied = settings;
     if (code != 0) {
-        removal_stop("Setup's uninstall stopped (exit " + std::to_string(code) + "); its log is in " +
+        removal_stop("Setup's uninstall stopped (exit " + os::exit_text(engine) + "); its log is in " +
                      log.parent_path().u8string() + ".");
         return;
     }

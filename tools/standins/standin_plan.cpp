@@ -5,6 +5,7 @@
 //   write PATH TEXT         TEXT into PATH through PATH.standin-tmp and a rename; append PATH TEXT
 //   mkdir PATH | remove PATH | copy FROM TO
 //   sleep MS | wait-file PATH MS | exit-if-file PATH CODE | exit CODE
+//   signal N                raises signal N: a POSIX program ends by it, as a crashed or killed one does
 //   report PATH             what this process was given, as the game role writes it
 //   log TEXT                a line into the file named by OLVANE_STANDIN_LOG
 //   lock PATH | lock-or-exit PATH CODE
@@ -14,6 +15,7 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +217,8 @@ int standin::run_plan(const std::string &plan_path, int argc, char **argv) {
         return std::atoi(args[1].c_str());
     } else if (verb == "run" || verb == "spawn") {
       start(args, verb == "run");
+    } else if (verb == "signal") {
+      std::raise(std::atoi(a.c_str()));
     } else if (verb == "exit") {
       return std::atoi(a.c_str());
     } else {

@@ -1,0 +1,17 @@
+// How both backends report a child's end: one rule, so that no ended child ever reads as still running.
+#pragma once
+
+#include "app_os.h"
+
+namespace app::os {
+
+// How an end came about, as far as the log cares.
+enum class End { Exited, Signalled, Unreadable };
+
+// Forgets `process`, keeps `code` in it and logs an abnormal end; the value `finished` and `wait` give for it.
+int report_end(Process &process, uint32_t code, End how);
+
+// argv[0]'s file name, for the record.
+std::string program_name(const std::string &program);
+
+} // namespace app::os

@@ -1,0 +1,15 @@
+# Every runner of a child program meets a child that crashes. One process per way of crashing: some runners start
+# their child only once in a process.
+add_executable(child_end_test ${CMAKE_CURRENT_LIST_DIR}/child_end_test.cpp)
+target_link_libraries(child_end_test PRIVATE olvane_app olvane_test_support GTest::gtest_main)
+olvane_program_resources(child_end_test)
+add_dependencies(child_end_test olvane_standin)
+if(OLVANE_WINDOWS)
+  set(_endings AccessViolation)
+else()
+  set(_endings Sigsegv Sigkill)
+endif()
+foreach(_ending IN LISTS _endings)
+  add_test(NAME child_end.${_ending} COMMAND child_end_test --gtest_filter=*/${_ending}_*)
+  set_tests_properties(child_end.${_ending} PROPERTIES TIMEOUT 600)
+endforeach()
