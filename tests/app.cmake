@@ -2,6 +2,9 @@
 olvane_test(json_values_test SOURCES json_values_test.cpp LIBS olvane_app)
 olvane_test(app_shell_test SOURCES app_shell_test.cpp LIBS olvane_app)
 olvane_test(app_start_test SOURCES app_start_test.cpp LIBS olvane_app TIMEOUT 900)
+if(NOT OLVANE_WINDOWS)
+  add_dependencies(app_start_test signal_probe) # the parent that ignores SIGCHLD
+endif()
 if(TARGET olvane_payload_app)
   # The placement runs only in a program that carries a payload.
   add_dependencies(app_start_test olvane_payload_app)

@@ -385,6 +385,20 @@ TEST_F(AppStart, AGameThatCrashesEndsTheAppWithItsCode) {
     app::os::unset_env("OLVANE_STANDIN_PLAN");
 }
 
+// A parent that ignores SIGCHLD (some shells and service managers do) would have the system reap the game itself, and
+// its exit code would read as 4: start-up puts the signal back to its default.
+TEST_F(AppStart, PlayUnderAParentThatIgnoresChildSignalsKeepsTheGamesCode) {
+    if (app_test::windows_build())
+        GTEST_SKIP() << "SIGCHLD is a POSIX matter";
+    fs::path root = tmp.path / "inst";
+    app_test::write_receipt(root, tmp.path / "src", tmp.path / "data");
+    Result result = run_program(olvane_test::bin_dir() / "signal_probe",
+                                {"ignoring-sigchld", text(olvane_test::app_path()), "--install", text(root), "--play"},
+                                {{"OLVANE_STANDIN_EXIT", "3"}});
+    EXPECT_EQ(result.code, 3) << result.err;
+    EXPECT_NE(log().find("[APP] the game ended (exit 3)\n"), std::string::npos) << log();
+}
+
 TEST_F(AppStart, NoLockIsTakenBeforeTheRootExists) {
     fs::path root = tmp.path / "not-yet";
     ASSERT_EQ(run({"--install", text(root)}).code, 0);

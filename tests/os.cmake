@@ -8,10 +8,17 @@ if(OLVANE_WINDOWS)
   set_target_properties(os_process_probe PROPERTIES WIN32_EXECUTABLE ON)
 endif()
 
+
 olvane_test(os_process_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_process_test.cpp
             ${CMAKE_SOURCE_DIR}/src/app/json_values.cpp ${CMAKE_SOURCE_DIR}/src/app/utf8.cpp LIBS olvane_os)
 target_include_directories(os_process_test PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
 add_dependencies(os_process_test os_process_probe)
+if(NOT OLVANE_WINDOWS)
+  # Signals: a child killed by one, what a child starts with, and a parent that ignores SIGCHLD.
+  add_executable(signal_probe ${CMAKE_CURRENT_LIST_DIR}/signal_probe.cpp)
+  olvane_test(os_signals_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_signals_test.cpp LIBS olvane_os)
+  add_dependencies(os_signals_test os_process_probe signal_probe)
+endif()
 
 olvane_test(os_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_files_test.cpp
             ${CMAKE_SOURCE_DIR}/src/app/json_values.cpp ${CMAKE_SOURCE_DIR}/src/app/utf8.cpp LIBS olvane_os)

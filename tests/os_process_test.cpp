@@ -234,13 +234,6 @@ TEST(OsProcess, AnUnreadableCodeIsFourAndTheRecordIsForgotten) {
     EXPECT_EQ(stranger.id, 0);
 }
 
-TEST(OsProcess, AChildKilledBySignalReports128PlusItsNumber) {
-    if (!posix_forms())
-        GTEST_SKIP() << "signals are a POSIX matter";
-    EXPECT_EQ(run({"/bin/sh", "-c", "kill -TERM $$"}), 128 + 15);
-    EXPECT_EQ(run({"/bin/sh", "-c", "kill -KILL $$"}), 128 + 9);
-}
-
 TEST(OsProcess, AChildGetsNullStreamsAndNoInheritedDescriptor) {
     if (!posix_forms() || !fs::is_directory("/proc/self/fd"))
         GTEST_SKIP() << "descriptors are listed through Linux's /proc";

@@ -59,6 +59,7 @@ bool shoulders_held() {
 } // namespace
 
 int main(int argc, char **argv) {
+    app::os::own_child_ends();
     app::pin_start_paths();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)

@@ -56,8 +56,8 @@ struct Process {
 inline constexpr int k_crashed = 0x7FFFFFFF;
 
 // Starts argv[0] itself (no search along PATH) with `argv`, without a console window and inheriting no handles (on
-// POSIX its standard streams are /dev/null). `env` is the complete environment as NAME=value entries, or null for
-// this process's.
+// POSIX its standard streams are /dev/null, its signals at their defaults and none blocked). `env` is the complete
+// environment as NAME=value entries, or null for this process's.
 bool start(const std::vector<std::string> &argv, const std::vector<std::string> *env, Process *process,
            std::string *error);
 // -1 while the process runs or when there is none; otherwise its exit code, never negative: 4 when the code cannot
@@ -69,6 +69,9 @@ int wait(Process &process);
 // The code of the end `process` last reported, as the system writes it: decimal, or hexadecimal above INT_MAX
 // (0xC0000005).
 std::string exit_text(const Process &process);
+// Puts SIGCHLD back to its default at start-up: a parent that ignores it leaves it ignored here, and the system then
+// reaps every child itself, so that no exit code could be read. Nothing on Windows.
+void own_child_ends();
 // Starts `argv` with this process's environment and exits with 0; returns only on failure, with the reason.
 std::string replace_with(const std::vector<std::string> &argv);
 // Starts `argv` in `dir` (the game: it gets its own window), waits for it, logs its exit code (as exit_text writes

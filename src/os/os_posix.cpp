@@ -328,6 +328,13 @@ std::string run_in_place(const std::vector<std::string> &argv, const fs::path &d
     std::exit(code); // play.lock stays held until here: exactly as long as the game ran
 }
 
+void own_child_ends() {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(SIGCHLD, &plain, nullptr);
+}
+
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
 fs::path program() {

@@ -252,6 +252,8 @@ std::string run_in_place(const std::vector<std::string> &argv, const fs::path &d
     std::exit(static_cast<int>(code)); // the whole code, a crash's too; play.lock stays held until here
 }
 
+void own_child_ends() {}
+
 unsigned long process_id() { return GetCurrentProcessId(); }
 
 fs::path program() {
