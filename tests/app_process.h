@@ -120,13 +120,14 @@ inline std::string session_err(const fs::path &folder) {
     return lf_lines(text);
 }
 
-// A playable install in `root` whose game is the stand-in, started in `source`.
+// A playable install in `root` whose game is the stand-in (or `executable`), started in `source`.
 inline void write_receipt(const fs::path &root, const fs::path &source, const fs::path &data,
-                          const std::string &version = "1.2.3") {
+                          const std::string &version = "1.2.3", const fs::path &executable = {}) {
     fs::create_directories(source);
     fs::create_directories(data);
+    const fs::path game = executable.empty() ? olvane_test::standin_path() : executable;
     std::string text = "{\"data\": \"" + app::json_escaped(data) + "\", \"source\": \"" + app::json_escaped(source) +
-                       "\", \"executable\": \"" + app::json_escaped(olvane_test::standin_path()) +
+                       "\", \"executable\": \"" + app::json_escaped(game) +
                        "\", \"version\": \"" + version + "\", \"source_commit\": \"abcdef0123\"}\n";
     olvane_test::write_file(root / "installed.json", text);
 }

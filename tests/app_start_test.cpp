@@ -385,6 +385,47 @@ TEST_F(AppStart, AGameThatCrashesEndsTheAppWithItsCode) {
     app::os::unset_env("OLVANE_STANDIN_PLAN");
 }
 
+// Windows starts no program from a path longer than 260 characters, nor one in such a folder (a one-folder install
+// moved deep gets there): the game then starts through the short form of its paths, and where even that is too long
+// the player is told what to do about it, not to select Repair.
+TEST_F(AppStart, AGameDeepInFoldersStartsOrSaysItsPathIsTooLong) {
+    struct Case {
+        int depth;          // folders of 40 characters above the game
+        bool deep_source;   // the game's working folder is that deep too, else only its program
+        const char *refusal; // on Windows, where the short form is too long as well; null: it plays
+    } cases[] = {
+        {7, true, nullptr},
+        {34, false, "[APP] The game could not be started. Its path is too long for Windows. Move the install to a "
+                    "shorter folder, such as C:\\Games.\n"},
+        {34, true, "[APP] The game's folder cannot be used. Its path is too long for Windows. Move the install to a "
+                   "shorter folder, such as C:\\Games.\n"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        // Wine 8 starts a program named by its short path only now and then: there only the refusals are tried.
+        if (std::getenv("WINEPREFIX") && !c.refusal)
+            continue;
+        const std::string name = std::to_string(++n);
+        fs::path folder = tmp.path / ("deep" + name);
+        for (int i = 0; i < c.depth; ++i)
+            folder /= "a folder with a rather long name, no. " + std::to_string(10 + i);
+        fs::create_directories(folder);
+        const fs::path game = folder / ("VantorGame" + std::string(OLVANE_EXE_SUFFIX));
+        fs::copy_file(olvane_test::standin_path(), game);
+        const fs::path root = tmp.path / ("inst" + name);
+        app_test::write_receipt(root, c.deep_source ? folder : tmp.path / "src", tmp.path / "data", "1.2.3", game);
+        fs::path report = tmp.path / ("report" + name + ".json");
+        Result result = run({"--install", text(root), "--play"},
+                            {{"OLVANE_STANDIN_REPORT", text(report)}, {"OLVANE_STANDIN_EXIT", "3"}});
+        const bool plays = !app_test::windows_build() || !c.refusal;
+        // Refused at start-up, the install is not playable: the window opens, and the script closes it.
+        EXPECT_EQ(result.code, plays ? 3 : c.deep_source ? 0 : 1) << name << ": " << result.err << log();
+        EXPECT_EQ(fs::exists(report), plays) << name;
+        if (!plays)
+            EXPECT_NE(log().find(c.refusal), std::string::npos) << log();
+    }
+}
+
 // A parent that ignores SIGCHLD (some shells and service managers do) would have the system reap the game itself, and
 // its exit code would read as 4: start-up puts the signal back to its default.
 TEST_F(AppStart, PlayUnderAParentThatIgnoresChildSignalsKeepsTheGamesCode) {

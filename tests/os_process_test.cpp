@@ -226,6 +226,47 @@ TEST(OsProcess, EveryEndIsANonNegativeCodeAndTheWholeCodeIsKept) {
     }
 }
 
+// Windows starts no program from a path of more than 260 characters (a one-folder install moved deep gets there):
+// such a program starts through the path's short form, and where even that is too long the reason says what to do.
+TEST(OsProcess, AProgramDeepInFoldersStartsThroughItsShortFormOrSaysItsPathIsTooLong) {
+    struct Case {
+        int depth;          // folders of 40 characters above the program
+        bool windows_starts; // else its short form is too long as well
+    } cases[] = {{7, true}, {34, false}};
+    TempDir temp;
+    for (const Case &c : cases) {
+        // Wine 8 starts a program named by its short path only now and then (error 2 or 123, by the calling
+        // program): there only the refusal is tried.
+        if (under_wine() && c.windows_starts)
+            continue;
+        fs::path folder = temp / std::to_string(c.depth);
+        for (int i = 0; i < c.depth; ++i)
+            folder /= "a folder with a rather long name, no. " + std::to_string(10 + i);
+        fs::create_directories(folder);
+        const fs::path program = folder / olvane_test::standin_path().filename();
+        fs::copy_file(olvane_test::standin_path(), program);
+        ScopedEnv code("OLVANE_STANDIN_EXIT", "6");
+        app::os::Process process;
+        std::string error;
+        const bool started = app::os::start({program.u8string()}, nullptr, &process, &error);
+        const bool starts = posix_forms() || c.windows_starts;
+        EXPECT_EQ(started, starts) << c.depth << ": " << error;
+        if (started)
+            EXPECT_EQ(app::os::wait(process), 6);
+        else
+            EXPECT_EQ(error, app::os::k_path_too_long);
+
+        // The same folder as the game's working folder.
+        const fs::path reason = temp / "reason.txt";
+        std::error_code ec;
+        fs::remove(reason, ec);
+        const int ran = run({probe_path().u8string(), "run-in-place", "", folder.u8string(), reason.u8string(),
+                             standin()});
+        EXPECT_EQ(ran, starts ? 6 : 99) << c.depth;
+        EXPECT_EQ(olvane_test::read_file(reason), starts ? "" : app::os::k_path_too_long) << c.depth;
+    }
+}
+
 TEST(OsProcess, AnUnreadableCodeIsFourAndTheRecordIsForgotten) {
     // Not a child of this process (POSIX) and not a handle (Windows): its end cannot be read.
     app::os::Process stranger;

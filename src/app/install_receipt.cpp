@@ -216,12 +216,15 @@ bool load_install(std::string *why) {
 
     std::error_code ec;
     bool interrupted = std::filesystem::exists(std::filesystem::symlink_status(in.root / ".setup-transaction", ec));
+    std::string entered;
     if (interrupted)
         *why = "An update was interrupted. Select Repair to recover the installation.";
     else if (in.source.empty() || in.data.empty() || in.executable.empty() || !os::is_program(in.executable))
         *why = "The installation is incomplete. Select Repair to fix it.";
-    else if (!os::change_dir(in.source))
-        *why = "The installed game folder is missing. Select Repair to fix it.";
+    else if (!os::change_dir(in.source, &entered))
+        // Repair cannot shorten a path: say what can.
+        *why = entered == os::k_path_too_long ? "The game's folder cannot be used. " + entered
+                                              : "The installed game folder is missing. Select Repair to fix it.";
     in.problem = *why;
     if (!in.problem.empty())
         return false;

@@ -29,6 +29,13 @@ namespace {
     std::exit(1);
 }
 
+// "<what> (<reason>).<advice>", or, for a path Windows cannot start a program from, what to do about that instead.
+std::string start_failure(const std::string &what, const std::string &reason, const std::string &advice = "") {
+    if (reason == app::os::k_path_too_long)
+        return what + ". " + reason;
+    return what + " (" + reason + ")." + advice;
+}
+
 void read_payload_fields() {
     app::set_payload_fields(app::read_payload_field(app::payload(), "version"),
                             app::read_payload_field(app::payload(), "source_commit"));
@@ -101,7 +108,7 @@ int main(int argc, char **argv) {
         std::string why;
         switch (app::place_app(&why)) {
         case app::Placement::HandOver:
-            fail("The installed app could not be started (" + app::os::replace_with(app::relaunch()) + ").");
+            fail(start_failure("The installed app could not be started", app::os::replace_with(app::relaunch())));
         case app::Placement::Installed:
             if (!app::ensure_payload(&why))
                 fail(why);
@@ -170,7 +177,7 @@ int main(int argc, char **argv) {
             app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
         app::os::unset_env("OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE");
         std::fprintf(stderr, "[APP] starting the updated app: %s\n", app::relaunch().front().c_str());
-        fail("The updated app could not be started (" + app::os::replace_with(app::relaunch()) + ").");
+        fail(start_failure("The updated app could not be started", app::os::replace_with(app::relaunch())));
     }
 
     // 17. Quit.
@@ -184,6 +191,6 @@ int main(int argc, char **argv) {
     std::string executable = app::text_of(in.executable);
     std::fprintf(stderr, "[APP] starting %s --no-launcher\n", executable.c_str());
     app::os::set_env("VANTOR_LOG_DIR", app::text_of(in.source / "logs"));
-    fail("The game could not be started (" + app::os::run_in_place({executable, "--no-launcher"}, in.source) +
-         "). Select Repair to fix it.");
+    fail(start_failure("The game could not be started", app::os::run_in_place({executable, "--no-launcher"}, in.source),
+                       " Select Repair to fix it."));
 }

@@ -57,7 +57,8 @@ inline constexpr int k_crashed = 0x7FFFFFFF;
 
 // Starts argv[0] itself (no search along PATH) with `argv`, without a console window and inheriting no handles (on
 // POSIX its standard streams are /dev/null, its signals at their defaults and none blocked). `env` is the complete
-// environment as NAME=value entries, or null for this process's.
+// environment as NAME=value entries, or null for this process's. A Windows program path too long to start from goes
+// through its short form; where the volume keeps none, the reason is k_path_too_long.
 bool start(const std::vector<std::string> &argv, const std::vector<std::string> *env, Process *process,
            std::string *error);
 // -1 while the process runs or when there is none; otherwise its exit code, never negative: 4 when the code cannot
@@ -69,6 +70,8 @@ int wait(Process &process);
 // The code of the end `process` last reported, as the system writes it: decimal, or hexadecimal above INT_MAX
 // (0xC0000005).
 std::string exit_text(const Process &process);
+// The reason a start fails with when the program's path, or the game's folder, is too long for Windows.
+extern const char *const k_path_too_long;
 // Puts SIGCHLD back to its default at start-up: a parent that ignores it leaves it ignored here, and the system then
 // reaps every child itself, so that no exit code could be read. Nothing on Windows.
 void own_child_ends();
@@ -139,7 +142,9 @@ std::filesystem::path user_base();
 std::filesystem::path desktop_folder();
 // The Windows folder (where the system fonts are); empty where there is none.
 std::filesystem::path windows_folder();
-bool change_dir(const std::filesystem::path &path);
+// Makes `path` this process's working folder (a Windows path too long for one goes through its short form); false
+// with the reason (k_path_too_long when that is why).
+bool change_dir(const std::filesystem::path &path, std::string *why = nullptr);
 // Any existing regular file.
 bool is_program(const std::filesystem::path &path);
 // Removes `path` and everything under it without ever following a folder link: a link inside is removed as the link.

@@ -490,9 +490,11 @@ fs::path desktop_folder() {
     return home.empty() ? fs::path() : home / "Desktop";
 }
 
-bool change_dir(const fs::path &path) {
+bool change_dir(const fs::path &path, std::string *why) {
     std::error_code ec;
     fs::current_path(path, ec);
+    if (ec && why)
+        *why = ec.message();
     return !ec;
 }
 

@@ -1,7 +1,7 @@
 // The Windows backend of the operating-system layer: the product's own.
 //
-// Sections: text and system texts · files written safely · child processes · environment · shared files and the lock ·
-// folders · folder links (junctions) · shortcuts (COM) · keyboard · session output.
+// Sections: text and system texts · files written safely · child processes · startable paths · environment · shared
+// files and the lock · folders · folder links (junctions) · shortcuts (COM) · keyboard · session output.
 #include "app_os.h"
 #include "fault_point.h"
 #include "os_win32_text.h"
@@ -89,6 +89,12 @@ std::string command_line(const std::vector<std::string> &argv) {
 bool create(const std::vector<std::string> &argv, const std::vector<std::string> *env, DWORD flags,
             const fs::path &dir, PROCESS_INFORMATION *info, std::string *error) {
     std::wstring program = wide(argv[0]);
+    std::wstring folder = dir.wstring();
+    // The working folder takes one character less: the system adds a separator to it.
+    if (!startable(&program, MAX_PATH) || (!folder.empty() && !startable(&folder, MAX_PATH - 1))) {
+        *error = k_path_too_long;
+        return false;
+    }
     std::wstring line = wide(command_line(argv));
     std::vector<wchar_t> line_buffer(line.begin(), line.end());
     line_buffer.push_back(L'\0');
@@ -104,7 +110,6 @@ bool create(const std::vector<std::string> &argv, const std::vector<std::string>
             block.push_back(L'\0'); // a block always ends with two NULs, even with no entry in it
         flags |= CREATE_UNICODE_ENVIRONMENT;
     }
-    std::wstring folder = dir.wstring();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     *info = PROCESS_INFORMATION{};
@@ -267,6 +272,38 @@ fs::path program() {
     return ec ? raw : canonical;
 }
 
+// ---- Startable paths --------------------------------------------------------------------------------------------------
+
+bool startable(std::wstring *path, size_t limit) {
+    if (path->size() < limit)
+        return true;
+    std::wstring full(32768, L'\0');
+    DWORD n = GetFullPathNameW(path->c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size())
+        return false;
+    full.resize(n);
+    std::replace(full.begin(), full.end(), L'/', L'\\');
+    // The long form is read through the prefix that lifts the old length limit.
+    std::wstring prefixed = full.rfind(L"\\\\?\\", 0) == 0 ? full
+                            : full.rfind(L"\\\\", 0) == 0  ? L"\\\\?\\UNC\\" + full.substr(2)
+                                                           : L"\\\\?\\" + full;
+    std::wstring brief(32768, L'\0');
+    n = GetShortPathNameW(prefixed.c_str(), brief.data(), static_cast<DWORD>(brief.size()));
+    if (n == 0 || n >= brief.size()) {
+        DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    }
+    brief.resize(n);
+    if (brief.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        brief = L"\\\\" + brief.substr(8);
+    else if (brief.rfind(L"\\\\?\\", 0) == 0)
+        brief = brief.substr(4);
+    if (brief.size() >= limit)
+        return false;
+    *path = brief;
+    return true;
+}
+
 // ---- Environment ------------------------------------------------------------------------------------------------------
 
 void set_env(const char *name, const std::string &value) {
@@ -396,10 +433,20 @@ fs::path windows_folder() {
     return fs::path(std::wstring(buffer, length));
 }
 
-bool change_dir(const fs::path &path) {
-    std::error_code ec;
-    fs::current_path(path, ec);
-    return !ec;
+bool change_dir(const fs::path &path, std::string *why) {
+    // Children started without a folder of their own inherit this one, and CreateProcessW takes no long one.
+    std::wstring folder = path.wstring();
+    if (!startable(&folder, MAX_PATH - 1)) {
+        if (why)
+            *why = k_path_too_long;
+        return false;
+    }
+    if (!SetCurrentDirectoryW(folder.c_str())) {
+        if (why)
+            *why = windows_error(GetLastError());
+        return false;
+    }
+    return true;
 }
 
 bool is_program(const fs::path &path) {

@@ -124,6 +124,11 @@ SetupHandoff setup_handoff(const fs::path &root, const std::vector<std::string> 
     // Text that is not valid UTF-8 gives an empty text, which fails the start below.
     std::wstring program = wide(argv[0], Invalid::Reject);
     std::wstring wide_line = wide(line, Invalid::Reject);
+    if (!program.empty() && !startable(&program, MAX_PATH)) {
+        DeleteProcThreadAttributeList(attributes);
+        why = std::string("Could not restart for setup. ") + k_path_too_long;
+        return SetupHandoff::Failed;
+    }
     std::vector<wchar_t> buffer(wide_line.begin(), wide_line.end());
     buffer.push_back(L'\0');
 

@@ -1,5 +1,5 @@
-// UTF-8 and UTF-16, both ways, and the system folder, for the Windows backend's calls. Included only by the
-// os_win32*.cpp files.
+// UTF-8 and UTF-16, both ways, the system folder and startable paths, for the Windows backend's calls. Included only
+// by the os_win32*.cpp files.
 #pragma once
 
 #include <windows.h>
@@ -48,5 +48,10 @@ inline std::filesystem::path system_folder() {
         return {};
     return std::filesystem::path(std::wstring(buffer, n));
 }
+
+// CreateProcessW takes neither a program nor a working folder whose path, with its NUL, is longer than `limit`,
+// long-path awareness or not. Such a path is replaced by its short 8.3 form; false when the volume keeps none short
+// enough. A path that does not exist stays as it is, for the start to say so.
+bool startable(std::wstring *path, size_t limit);
 
 } // namespace app::os

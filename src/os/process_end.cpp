@@ -6,6 +6,9 @@
 
 namespace app::os {
 
+const char *const k_path_too_long =
+    "Its path is too long for Windows. Move the install to a shorter folder, such as C:\\Games.";
+
 std::string exit_text(const Process &process) {
     if (process.code <= static_cast<uint32_t>(k_crashed))
         return std::to_string(process.code);
