@@ -385,6 +385,32 @@ TEST_F(AppStart, AGameThatCrashesEndsTheAppWithItsCode) {
     app::os::unset_env("OLVANE_STANDIN_PLAN");
 }
 
+// Spaces, letters beyond ASCII and the characters a command interpreter would act on (% & !) in the install's path,
+// its game folder and the game's own name: nothing of them is read as anything but a name.
+TEST_F(AppStart, PlayFromAnInstallWhosePathHoldsAnyCharacters) {
+    const fs::path folder = tmp / "M\xc3\xa9in Spi\xc3\xabl 100% & Co! %PATH% !x!";
+    const fs::path root = folder / "inst", source = folder / "g\xc3\xa4me & %OS%", data = folder / "d\xc3\xa4ta !x!";
+    fs::create_directories(source);
+    const fs::path game = source / ("V\xc3\xa0ntor 50% & !go!" + std::string(OLVANE_EXE_SUFFIX));
+    fs::copy_file(olvane_test::standin_path(), game);
+    app_test::write_receipt(root, source, data, "1.2.3", game);
+    fs::path report = tmp.path / "report.json";
+    // The folder is named through the environment: the test's own command script would expand the % in it.
+    Result result = run({"--play"}, {{"VANTOR_INSTALL_DIR", text(root)},
+                                     {"OLVANE_STANDIN_REPORT", text(report)},
+                                     {"OLVANE_STANDIN_EXIT", "3"}});
+    EXPECT_EQ(result.code, 3) << result.err << log();
+    auto seen = app::json_values(olvane_test::read_file(report));
+    EXPECT_EQ(seen["arg1"], "--no-launcher");
+    std::string cwd = seen["cwd"];
+    while (!cwd.empty() && (cwd.back() == '/' || cwd.back() == '\\'))
+        cwd.pop_back();
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(fs::u8path(cwd), source, ec)) << cwd;
+    EXPECT_NE(log().find("[APP] starting " + text(game) + " --no-launcher\n"), std::string::npos) << log();
+    EXPECT_TRUE(fs::is_regular_file(data / "settings.ini"));
+}
+
 // Windows starts no program from a path longer than 260 characters, nor one in such a folder (a one-folder install
 // moved deep gets there): the game then starts through the short form of its paths, and where even that is too long
 // the player is told what to do about it, not to select Repair.
