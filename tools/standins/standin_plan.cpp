@@ -129,7 +129,13 @@ void write_text(const std::string &path, const std::string &text, bool append) {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << text;
   }
-  fs::rename(temp, target, ec);
+  // A reader's open handle can refuse the rename for a moment under Wine, as it can on Windows.
+  for (int tries = 0; tries < 50; ++tries) {
+    fs::rename(temp, target, ec);
+    if (!ec)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void log_line(const std::string &text) {
