@@ -5,6 +5,10 @@ olvane_test(app_start_test SOURCES app_start_test.cpp LIBS olvane_app TIMEOUT 90
 if(NOT OLVANE_WINDOWS)
   add_dependencies(app_start_test signal_probe) # the parent that ignores SIGCHLD
 endif()
+if(OLVANE_WINDOWS)
+  # The Windows program players get, read as a file.
+  olvane_test(windows_program_test SOURCES windows_program_test.cpp LIBS olvane_os)
+endif()
 if(TARGET olvane_payload_app)
   # The placement runs only in a program that carries a payload.
   add_dependencies(app_start_test olvane_payload_app)
