@@ -8,6 +8,7 @@ endif()
 if(OLVANE_WINDOWS)
   # The Windows program players get, read as a file.
   olvane_test(windows_program_test SOURCES windows_program_test.cpp LIBS olvane_os)
+  target_compile_definitions(windows_program_test PRIVATE OLVANE_RELEASE=$<CONFIG:Release>)
 endif()
 if(TARGET olvane_payload_app)
   # The placement runs only in a program that carries a payload.

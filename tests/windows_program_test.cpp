@@ -1,5 +1,6 @@
-// The Windows program players get, read as a file: a 64-bit GUI program that imports from Windows' own DLLs only and
-// carries the manifest it needs (UTF-8 code page, long paths, per-monitor DPI, asInvoker).
+// The Windows program players get, read as a file: a 64-bit GUI program that imports from Windows' own DLLs only,
+// carries the manifest it needs (UTF-8 code page, long paths, per-monitor DPI, asInvoker), and comes stripped of its
+// symbols in a Release build, with the copy that keeps them beside it.
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,15 @@ struct Image {
         }
         return names;
     }
+    bool has_debug_sections() const {
+        // Long section names such as .debug_info live in the symbol table's strings and show as "/N".
+        for (const IMAGE_SECTION_HEADER &s : sections) {
+            std::string name(reinterpret_cast<const char *>(s.Name), strnlen(reinterpret_cast<const char *>(s.Name), 8));
+            if (name.rfind("/", 0) == 0 || name.rfind(".debug", 0) == 0)
+                return true;
+        }
+        return false;
+    }
 };
 
 std::string manifest_of(const fs::path &program) {
@@ -134,4 +144,20 @@ TEST(WindowsProgram, CarriesItsManifest) {
     for (const char *part : {">UTF-8</activeCodePage>", ">true</longPathAware>", ">PerMonitorV2</dpiAwareness>",
                              ">true/pm</dpiAware>", "level=\"asInvoker\"", "uiAccess=\"false\""})
         EXPECT_NE(manifest.find(part), std::string::npos) << part << " in\n" << manifest;
+}
+
+TEST(WindowsProgram, ComesWithoutSymbolsAndTheCopyBesideItKeepsThem) {
+    if (!OLVANE_RELEASE)
+        GTEST_SKIP() << "only a Release build is stripped";
+    Image stripped(olvane_test::app_path());
+    ASSERT_TRUE(stripped.pe32_plus);
+    EXPECT_EQ(stripped.file.PointerToSymbolTable, 0u);
+    EXPECT_EQ(stripped.file.NumberOfSymbols, 0u);
+    EXPECT_FALSE(stripped.has_debug_sections());
+
+    Image full(olvane_test::bin_dir() / "VantorOlvane.unstripped.exe");
+    ASSERT_TRUE(full.pe32_plus) << "no unstripped copy beside the program";
+    EXPECT_GT(full.file.NumberOfSymbols, 0u);
+    EXPECT_GT(full.bytes.size(), stripped.bytes.size());
+    EXPECT_EQ(full.optional.AddressOfEntryPoint, stripped.optional.AddressOfEntryPoint) << "not the same build";
 }
