@@ -231,6 +231,23 @@ TEST(PagesScreen, FooterLine) {
     for (const Case &c : cases) EXPECT_EQ(pcui::footer_line(c.failed, c.compact, c.action, c.restart), c.line);
 }
 
+TEST(PagesScreen, RestartLineCutsTheList) {
+    const std::vector<std::string> three = {"Render resolution", "Vsync", "Skip intro"};
+    struct Case {
+        std::vector<std::string> names;
+        size_t shown;
+        const char *line;
+    } cases[] = {
+        {three, 3, "Applies on Play: Render resolution, Vsync, Skip intro"},
+        {three, 9, "Applies on Play: Render resolution, Vsync, Skip intro"},
+        {three, 2, "Applies on Play: Render resolution, Vsync and 1 more"},
+        {three, 1, "Applies on Play: Render resolution and 2 more"},
+        {three, 0, "Applies on Play: 3 settings"},
+        {{"Vsync"}, 0, "Applies on Play: 1 setting"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(pcui::restart_line(c.names, c.shown), c.line) << c.shown;
+}
+
 TEST(PagesScreen, LayoutThresholds) {
     EXPECT_TRUE(pcui::screen_tight(249, 1));
     EXPECT_FALSE(pcui::screen_tight(250, 1));

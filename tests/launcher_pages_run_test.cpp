@@ -172,6 +172,45 @@ int pixels_near(const Picture &p, int r, int g, int b, int y0, int y1, int toler
     return n;
 }
 
+// PLAY's gold rows, its left edge and the rows of Quit's face beside it, at the bottom of a shot.
+struct FooterButtons {
+    int play_rows = 0;
+    int play_bottom = -1;
+    int quit_rows = 0;
+};
+
+bool near(const uint8_t *c, int r, int g, int b) {
+    return std::abs(c[0] - r) <= 4 && std::abs(c[1] - g) <= 4 && std::abs(c[2] - b) <= 4;
+}
+
+FooterButtons footer_buttons(const Picture &p) {
+    FooterButtons f;
+    int left = p.width, top = -1;
+    for (int y = p.height - 1; y >= 0; --y) {
+        int gold = 0, first = p.width;
+        for (int x = 0; x < p.width; ++x)
+            if (near(&p.rgb[(static_cast<size_t>(y) * p.width + x) * 3], 214, 173, 82)) {
+                ++gold;
+                first = std::min(first, x);
+            }
+        if (gold >= 40) {
+            if (f.play_bottom < 0) f.play_bottom = y;
+            top = y;
+            left = std::min(left, first);
+            ++f.play_rows;
+        } else if (f.play_bottom >= 0) {
+            break; // the lowest gold block is PLAY
+        }
+    }
+    for (int y = std::max(0, top - 4); top >= 0 && y <= f.play_bottom; ++y) {
+        int face = 0;
+        for (int x = 0; x < left; ++x)
+            if (near(&p.rgb[(static_cast<size_t>(y) * p.width + x) * 3], 48, 43, 37)) ++face;
+        if (face >= 10) ++f.quit_rows;
+    }
+    return f;
+}
+
 } // namespace
 
 using LauncherHome = Display;
@@ -270,6 +309,53 @@ TEST_F(LauncherFooter, RestartListReplacesTheIdleLine) {
     EXPECT_LT(pixels_near(restart, 192, 183, 166, y0, y1, 4), 5);
 }
 
+// However long the restart list grows, Quit and PLAY keep their whole height inside the window: the list is cut.
+TEST_F(LauncherFooter, LongRestartListNeverPushesTheButtonsOut) {
+    const std::string songs = "3000:ui:Songs;3700:uiwait:songs.folders;4400:text:/more;4900:uiwait:songs.skip_pad;"
+                              "5600:text:+a;6100:uiwait:songs.restart_pad;6800:text:+a;7300:uiwait:songs.skip_key;"
+                              "8000:text:1;8500:uiwait:songs.restart_key;9200:text:1;9700:uiwait:songs.folders;";
+    // Many startup settings off their defaults: resetting them all lists every one.
+    const std::string changed = "[textures]\nenabled = true\ncache_mb = 100\ndump = true\ndump_limit = 5\n"
+                                "[display]\nrender_scale = 4\ngamma = false\nwidescreen_fov_cap = 100\n"
+                                "[input]\nplayers = 2\n[debug]\nrecord = true\nmark_key = F1\nrecord_fps = 5\n"
+                                "record_seconds = 10\nrecord_audio = false\nrecord_game_state = false\n"
+                                "hang_seconds = 0\nkeep_sessions = 3\nrecord_guest_ram = true\nunlock_all = true\n"
+                                "skip_intro = true\n[songs]\nrestored = false\ncustom = false\nfolders = /x\n"
+                                "skip_key = F1\nrestart_key = F2\n";
+    struct Case {
+        const char *name;
+        std::string settings;
+        std::string steps;
+    } cases[] = {
+        {"Original and the five song fields at 640x600", "",
+         "500:resize:640:600;1000:ui:experience.change;1700:ui:experience.original;2400:ui:experience.apply;" + songs},
+        {"every setting reset at 640x610", changed,
+         "500:resize:640:610;1000:ui:Help;2000:uiwait:help.reset_all;3000:ui:help.reset_all.confirm;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Install in;
+        if (!c.settings.empty()) write_file(in.settings(), c.settings);
+        // The first shot is the unchanged Home at the first size, the buttons whole; the pointer leaves them alone.
+        run_app(in, "100:move:1:1;300:shot:" + in.shot("whole") + ";" + c.steps + "12000:move:1:1;12500:shot:" +
+                        in.shot("long") + ";13000:quit");
+        std::string log = in.log();
+        EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
+        Picture whole = read_bmp(in.shot("whole"));
+        Picture cut = read_bmp(in.shot("long"));
+        ASSERT_EQ(whole.height, 720);
+        ASSERT_GT(cut.height, 0);
+        ASSERT_LT(cut.height, 720);
+        FooterButtons expected = footer_buttons(whole), seen = footer_buttons(cut);
+        ASSERT_GT(expected.play_rows, 30);
+        ASSERT_GT(expected.quit_rows, 20);
+        EXPECT_EQ(seen.play_rows, expected.play_rows);
+        EXPECT_EQ(seen.quit_rows, expected.quit_rows);
+        // Below PLAY there is still window padding: the button is not cut at the edge.
+        EXPECT_LE(seen.play_bottom, cut.height - 8);
+    }
+}
+
 TEST_F(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
     Install in;
     run_app(in, "0:quit"); // a first start writes the complete file
@@ -350,4 +436,23 @@ TEST_F(LauncherSettings, NarrowWindowUsesTheCategoryCombo) {
     run_app(wide, "0:ui:Settings;700:ui:App preferences;1400:ui:launcher.check_updates;2100:ui:Category;5000:quit");
     EXPECT_EQ(ini_value(read_file(wide.settings()), "launcher", "check_updates"), "false");
     EXPECT_EQ(count_of(wide.log(), "[UI] script target missing: Category"), 1u) << wide.log(); // tabs instead
+}
+
+// The page stays when the window grows past the combo into tabs and shrinks back: its own control is still there.
+TEST_F(LauncherSettings, PageStaysWhenTheChooserChangesForm) {
+    struct Case {
+        const char *name;
+        const char *steps;
+    } cases[] = {
+        {"combo to tabs", "0:resize:640:600;500:ui:Settings;1200:ui:Category;1900:ui:App preferences;"
+                          "2600:resize:1100:720;3300:ui:launcher.skip;"},
+        {"tabs to combo", "0:ui:Settings;700:ui:App preferences;1400:resize:640:600;2100:ui:launcher.skip;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Install in;
+        EXPECT_EQ(run_app(in, std::string(c.steps) + "5000:quit"), 0);
+        EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
+        EXPECT_EQ(ini_value(read_file(in.settings()), "launcher", "skip"), "true");
+    }
 }

@@ -109,6 +109,7 @@ ImFont *navigation_font();    // null when absent
 void heading(const char *text, float size); // size already multiplied by the UI scale
 bool navigation_button(const char *text, ImVec2 size);
 bool play_button(const char *text, ImVec2 size, float font_size = 30);
+float play_button_height(float font_size = 30); // the height play_button takes with that font size
 bool slider_int(const char *label, int *value, int minimum, int maximum);
 void brickwork(ImVec2 start, ImVec2 size, float scale);
 void poster(ImVec2 start, ImVec2 size, float scale);

@@ -81,6 +81,9 @@ HomeRoute home_route(int route);
 // The line above the footer's buttons.
 enum class FooterLine { SaveFailed, LastAction, Restart, Idle, None };
 FooterLine footer_line(bool save_failed, bool compact, const std::string &action_status, const std::string &restart);
+// The restart line with the first `shown` names of the list and how many more there are:
+// "Applies on Play: A, B and 3 more"; with none shown "Applies on Play: 5 settings".
+std::string restart_line(const std::vector<std::string> &names, size_t shown);
 
 // Layout thresholds, all against the style's main font scale.
 bool screen_tight(float height, float scale);                             // height < 250 x scale
@@ -102,7 +105,8 @@ const char *friendly(const char *section, const char *key);
 // The setting's effective text ("" for an unknown or non-string setting).
 std::string get_text(const char *section, const char *key);
 // Restart tracking (remember_start_values / forget_start_values are in pc_ui.h): the labels of the recorded
-// settings changed since the context started, joined by ", ".
+// settings changed since the context started, in catalog order; restart_needed joins them by ", ".
+std::vector<std::string> restart_names();
 std::string restart_needed();
 // Saves a text field's edit once the field is no longer active without having been left normally (its page was
 // switched away); the screen calls it at the start of each frame.

@@ -55,15 +55,22 @@ extern "C" void forget_start_values(void) { g_start_values.clear(); }
 
 namespace pcui {
 
-std::string restart_needed() {
-    std::string list;
+std::vector<std::string> restart_names() {
+    std::vector<std::string> names;
     for (const StartValue &start : g_start_values) {
         const OlvaneSetting *setting = olvane_settings_find(start.section.c_str(), start.key.c_str());
         if (!setting) continue;
         bool changed = is_aspect(setting) ? aspect_needs_restart(setting, start.text) : stored_text(setting) != start.text;
-        if (!changed) continue;
+        if (changed) names.push_back(friendly(setting->section, setting->key));
+    }
+    return names;
+}
+
+std::string restart_needed() {
+    std::string list;
+    for (const std::string &name : restart_names()) {
         if (!list.empty()) list += ", ";
-        list += friendly(setting->section, setting->key);
+        list += name;
     }
     return list;
 }

@@ -38,6 +38,15 @@ FooterLine footer_line(bool save_failed, bool compact, const std::string &action
     return FooterLine::Idle;
 }
 
+std::string restart_line(const std::vector<std::string> &names, size_t shown) {
+    std::string line = "Applies on Play: ";
+    if (shown == 0 && !names.empty())
+        return line + std::to_string(names.size()) + (names.size() == 1 ? " setting" : " settings");
+    for (size_t i = 0; i < names.size() && i < shown; ++i) line += (i ? ", " : "") + names[i];
+    if (shown < names.size()) line += " and " + std::to_string(names.size() - shown) + " more";
+    return line;
+}
+
 bool screen_tight(float height, float scale) { return height < 250 * scale; }
 bool footer_compact(float height, float scale, const std::string &action) { return height < 600 * scale && action.empty(); }
 bool header_compact(float height, float scale) { return height < 500 * scale; }

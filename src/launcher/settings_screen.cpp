@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "olvane_settings.h"
@@ -26,6 +27,7 @@ namespace {
 
 int g_page = 0;
 int g_drawn_page = -1; // the page the content child showed last
+bool g_tabs_drawn = false; // the page chooser was a tab bar on its last frame in this window
 bool g_advanced = false;
 bool g_select_page = false;
 bool g_return_focus = false;
@@ -101,7 +103,12 @@ void draw_home() {
 }
 
 void draw_categories(float scale) {
-    if (!pcui::pages_as_tabs(ImGui::GetContentRegionAvail().x, scale)) {
+    const bool tabs = pcui::pages_as_tabs(ImGui::GetContentRegionAvail().x, scale);
+    // The tab bar remembers the tab it had before the combo took over (a new window's bar, its first one): the
+    // current page is forced open.
+    if (tabs && !g_tabs_drawn) g_select_page = true;
+    g_tabs_drawn = tabs;
+    if (!tabs) {
         ImGui::SetNextItemWidth(-FLT_MIN);
         if (ImGui::BeginCombo("##category", pcui::page_name(g_page))) {
             for (int i = 0; i < pcui::k_page_count; ++i) {
@@ -201,7 +208,22 @@ void draw_settings_pages(bool launcher, float scale, float width, float height) 
 
 // ---- Footer ---------------------------------------------------------------------------------------------------------
 
-void draw_status_line(bool compact) {
+// The restart list in the lines left above the buttons; a longer list is cut, saying how many more there are.
+void draw_restart_line(float room) {
+    const std::vector<std::string> names = pcui::restart_names();
+    const float width = ImGui::GetContentRegionAvail().x;
+    for (size_t shown = names.size();; --shown) {
+        const std::string line = pcui::restart_line(names, shown);
+        if (ImGui::CalcTextSize(line.c_str(), nullptr, false, width).y <= room) {
+            ImGui::TextWrapped("%s", line.c_str());
+            return;
+        }
+        if (shown == 0) return; // not even one line is left: the buttons keep their place
+    }
+}
+
+// `room`: the height the line may take without pushing the buttons below it out of the window.
+void draw_status_line(bool compact, float room) {
     std::string restart = pcui::restart_needed();
     switch (pcui::footer_line(g_save_failed, compact, pcui::action_status(), restart)) {
     case pcui::FooterLine::SaveFailed: {
@@ -212,17 +234,21 @@ void draw_status_line(bool compact) {
         if (retry) ui_save_settings();
         break;
     }
-    case pcui::FooterLine::LastAction:
-        ImGui::BeginChild("last action", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * 2), ImGuiChildFlags_None,
-                          ImGuiWindowFlags_NoBackground);
+    case pcui::FooterLine::LastAction: {
+        float lines = std::min(ImGui::GetTextLineHeightWithSpacing() * 2, room);
+        if (lines < ImGui::GetTextLineHeight()) break;
+        ImGui::BeginChild("last action", ImVec2(0, lines), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
         ImGui::TextWrapped("%s", pcui::action_status().c_str());
         ImGui::EndChild();
         break;
-    case pcui::FooterLine::Restart: ImGui::TextWrapped("%s: %s", "Applies on Play", restart.c_str()); break;
+    }
+    case pcui::FooterLine::Restart: draw_restart_line(room); break;
     case pcui::FooterLine::Idle: ImGui::TextDisabled("Saved as you change / startup options apply on Play"); break;
     case pcui::FooterLine::None: break;
     }
 }
+
+float play_font_size(bool tight, float scale) { return tight ? ImGui::GetFontSize() / scale : 30.0f; }
 
 void draw_footer_buttons(UiResult &result, bool compact, bool tight, float scale, bool first_frame) {
     bool hold_play = pcui::save_import_busy() || pcui::mod_busy() || pcui::mod_recovery_needed();
@@ -230,7 +256,7 @@ void draw_footer_buttons(UiResult &result, bool compact, bool tight, float scale
     ui_target("Quit");
     ImGui::SameLine();
 
-    float font_size = tight ? ImGui::GetFontSize() / scale : 30.0f;
+    float font_size = play_font_size(tight, scale);
     ImGui::BeginDisabled(hold_play);
     if (pcui::play_button("PLAY", ImVec2(100 * scale, 0), font_size)) result.play = true;
     ui_target("Play");
@@ -317,6 +343,7 @@ extern "C" UiResult ui_draw(UiMode mode, float x, float y, float width, float he
     ImGui::Begin("##settings", nullptr, flags);
     if (tight) ImGui::PopStyleVar();
     bool first_frame = ImGui::IsWindowAppearing();
+    if (first_frame) g_tabs_drawn = false;
 
     // Header: the brand, and the version beside it when it fits.
     const char *brand = tight ? "VANTOR" : "VANTOR OLVANE";
@@ -342,7 +369,11 @@ extern "C" UiResult ui_draw(UiMode mode, float x, float y, float width, float he
     ImGui::EndChild();
     ImGui::Separator();
 
-    draw_status_line(compact);
+    // Quit and PLAY stay whole: the status line takes only what is left above them.
+    float buttons = launcher ? std::max(ImGui::GetFrameHeight(), pcui::play_button_height(play_font_size(tight, scale))) +
+                                   style.ItemSpacing.y
+                             : 0.0f;
+    draw_status_line(compact, ImGui::GetContentRegionAvail().y - buttons);
     if (launcher) {
         draw_footer_buttons(result, compact, tight, scale, first_frame);
         hold_back(result);

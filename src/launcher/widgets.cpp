@@ -62,6 +62,13 @@ bool play_button(const char *text, ImVec2 size, float font_size) {
     return pressed;
 }
 
+float play_button_height(float font_size) {
+    ImGui::PushFont(display_font(), font_size);
+    const float height = ImGui::GetFrameHeight();
+    ImGui::PopFont();
+    return height;
+}
+
 bool slider_int(const char *label, int *value, int minimum, int maximum) {
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0.24f, 0.22f, 0.19f, 1));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0.31f, 0.27f, 0.21f, 1));
