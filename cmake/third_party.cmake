@@ -41,3 +41,8 @@ if(OLVANE_SANITIZE OR OLVANE_FUZZ)
   target_compile_options(olvane_drflac PRIVATE -fno-sanitize=undefined)
   target_compile_options(olvane_stbvorbis PRIVATE -fno-sanitize=undefined)
 endif()
+
+# The Linux program uses the system's own libraries, linked shared: fontconfig for the desktop's faces.
+if(NOT OLVANE_WINDOWS)
+  find_package(Fontconfig REQUIRED)
+endif()

@@ -4,10 +4,18 @@ olvane_test(ui_script_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_script_test.cpp 
 
 # The context alone: its own sources with the settings screen's side stood in by the test.
 set(_launcher ${CMAKE_SOURCE_DIR}/src/launcher)
+if(OLVANE_WINDOWS)
+  set(_faces ${_launcher}/font_faces_win32.cpp)
+else()
+  set(_faces ${_launcher}/font_faces_posix.cpp)
+endif()
 olvane_test(launcher_window_context_test
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_window_context_test.cpp ${_launcher}/ui_context.cpp
-                    ${_launcher}/ui_targets.cpp ${_launcher}/theme.cpp ${_launcher}/widgets.cpp
+                    ${_launcher}/ui_targets.cpp ${_launcher}/theme.cpp ${_launcher}/widgets.cpp ${_faces}
             LIBS olvane_launcher_core olvane_imgui olvane_catalog olvane_settings olvane_input olvane_os)
+if(NOT OLVANE_WINDOWS)
+  target_link_libraries(launcher_window_context_test PRIVATE Fontconfig::Fontconfig)
+endif()
 
 # Scripted runs of the real program on a virtual display (Linux; the Windows program's smoke run is below).
 if(NOT OLVANE_WINDOWS)

@@ -175,6 +175,7 @@ int pixels_near(const Picture &p, int r, int g, int b, int y0, int y1, int toler
 // PLAY's gold rows, its left edge and the rows of Quit's face beside it, at the bottom of a shot.
 struct FooterButtons {
     int play_rows = 0;
+    int play_top = -1;
     int play_bottom = -1;
     int quit_rows = 0;
 };
@@ -202,6 +203,7 @@ FooterButtons footer_buttons(const Picture &p) {
             break; // the lowest gold block is PLAY
         }
     }
+    f.play_top = top;
     for (int y = std::max(0, top - 4); top >= 0 && y <= f.play_bottom; ++y) {
         int face = 0;
         for (int x = 0; x < left; ++x)
@@ -301,19 +303,26 @@ TEST_F(LauncherFooter, RestartListReplacesTheIdleLine) {
     Picture restart = read_bmp(in.shot("restart"));
     ASSERT_EQ(idle.height, 720);
     ASSERT_EQ(restart.height, 720);
-    // The status line above the buttons: the idle words in the disabled colour, the restart list in the text colour.
-    int y0 = 598, y1 = 626;
+    // The status line above the buttons: the idle words in the disabled colour, the restart list in the text colour
+    // (whose smoothed edges pass through the disabled colour now and then).
+    int top = footer_buttons(idle).play_top;
+    ASSERT_GT(top, 100);
+    ASSERT_EQ(footer_buttons(restart).play_top, top);
+    int y0 = top - 30, y1 = top - 4;
     EXPECT_GT(pixels_near(idle, 192, 183, 166, y0, y1, 4), 20);
     EXPECT_LT(pixels_near(idle, 233, 223, 200, y0, y1, 4), 5);
     EXPECT_GT(pixels_near(restart, 233, 223, 200, y0, y1, 4), 20);
-    EXPECT_LT(pixels_near(restart, 192, 183, 166, y0, y1, 4), 5);
+    EXPECT_LT(pixels_near(restart, 192, 183, 166, y0, y1, 4) * 2, pixels_near(idle, 192, 183, 166, y0, y1, 4));
 }
 
 // However long the restart list grows, Quit and PLAY keep their whole height inside the window: the list is cut.
 TEST_F(LauncherFooter, LongRestartListNeverPushesTheButtonsOut) {
-    const std::string songs = "3000:ui:Songs;3700:uiwait:songs.folders;4400:text:/more;4900:uiwait:songs.skip_pad;"
-                              "5600:text:+a;6100:uiwait:songs.restart_pad;6800:text:+a;7300:uiwait:songs.skip_key;"
-                              "8000:text:1;8500:uiwait:songs.restart_key;9200:text:1;9700:uiwait:songs.folders;";
+    // Every song setting: the two switches (combos where the window is narrow for the face) and the five fields.
+    const std::string songs = "3000:ui:Songs;3700:uiwait:songs.restored;4200:uiopt:songs.restored.off;"
+                              "4700:ui:songs.custom;5200:uiopt:songs.custom.off;5700:uiwait:songs.folders;6200:text:/more;"
+                              "6700:uiwait:songs.skip_pad;7200:text:+a;7700:uiwait:songs.restart_pad;8200:text:+a;"
+                              "8700:uiwait:songs.skip_key;9200:text:1;9700:uiwait:songs.restart_key;10200:text:1;"
+                              "10700:uiwait:songs.folders;";
     // Many startup settings off their defaults: resetting them all lists every one.
     const std::string changed = "[textures]\nenabled = true\ncache_mb = 100\ndump = true\ndump_limit = 5\n"
                                 "[display]\nrender_scale = 4\ngamma = false\nwidescreen_fov_cap = 100\n"
@@ -326,19 +335,31 @@ TEST_F(LauncherFooter, LongRestartListNeverPushesTheButtonsOut) {
         const char *name;
         std::string settings;
         std::string steps;
+        bool no_fonts; // a desktop without fonts: the built-in font
     } cases[] = {
-        {"Original and the five song fields at 640x600", "",
-         "500:resize:640:600;1000:ui:experience.change;1700:ui:experience.original;2400:ui:experience.apply;" + songs},
+        // Original also turns the texture mods off.
+        {"Original and every song setting at 640x600", "[textures]\nenabled = true\n",
+         "500:resize:640:600;1000:ui:experience.change;1700:ui:experience.original;2400:ui:experience.apply;" + songs,
+         false},
+        {"the same in the built-in font", "[textures]\nenabled = true\n",
+         "500:resize:640:600;1000:ui:experience.change;1700:ui:experience.original;2400:ui:experience.apply;" + songs,
+         true},
         {"every setting reset at 640x610", changed,
-         "500:resize:640:610;1000:ui:Help;2000:uiwait:help.reset_all;3000:ui:help.reset_all.confirm;"},
+         "500:resize:640:610;1000:ui:Help;2000:uiwait:help.reset_all;3000:ui:help.reset_all.confirm;", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Install in;
         if (!c.settings.empty()) write_file(in.settings(), c.settings);
+        std::vector<std::pair<const char *, std::string>> fonts;
+        if (c.no_fonts) {
+            write_file(in.dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+            fonts.push_back({"FONTCONFIG_FILE", (in.dir / "fonts.conf").u8string()});
+        }
         // The first shot is the unchanged Home at the first size, the buttons whole; the pointer leaves them alone.
         run_app(in, "100:move:1:1;300:shot:" + in.shot("whole") + ";" + c.steps + "12000:move:1:1;12500:shot:" +
-                        in.shot("long") + ";13000:quit");
+                        in.shot("long") + ";13000:quit",
+                fonts);
         std::string log = in.log();
         EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
         Picture whole = read_bmp(in.shot("whole"));
@@ -427,7 +448,7 @@ TEST_F(LauncherSettings, TextFieldBeingEditedIsSavedWhenTheWindowEnds) {
 TEST_F(LauncherSettings, NarrowWindowUsesTheCategoryCombo) {
     Install in;
     int code = run_app(in, "0:resize:640:600;500:ui:Settings;1200:ui:Category;1900:ui:App preferences;"
-                           "2600:ui:launcher.skip;3300:ui:Back;4000:ui:Settings;4500:quit");
+                           "2600:ui:launcher.skip;3300:ui:launcher.skip.on;4000:ui:Back;4700:ui:Settings;5200:quit");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
     EXPECT_EQ(ini_value(read_file(in.settings()), "launcher", "skip"), "true");
@@ -446,7 +467,9 @@ TEST_F(LauncherSettings, PageStaysWhenTheChooserChangesForm) {
     } cases[] = {
         {"combo to tabs", "0:resize:640:600;500:ui:Settings;1200:ui:Category;1900:ui:App preferences;"
                           "2600:resize:1100:720;3300:ui:launcher.skip;"},
-        {"tabs to combo", "0:ui:Settings;700:ui:App preferences;1400:resize:640:600;2100:ui:launcher.skip;"},
+        // Narrow, the switch is a combo of its own.
+        {"tabs to combo", "0:ui:Settings;700:ui:App preferences;1400:resize:640:600;2100:ui:launcher.skip;"
+                          "2800:ui:launcher.skip.on;"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

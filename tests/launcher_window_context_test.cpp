@@ -13,9 +13,12 @@
 #include <thread>
 
 #include "app_os.h"
+#include "env_scope.h"
+#include "font_faces.h"
 #include "pad_capture.h"
 #include "pc_settings_catalog.h"
 #include "pc_ui.h"
+#include "test_support.h"
 
 // ---- The settings screen's side, stood in --------------------------------------------------------------------------
 
@@ -472,7 +475,7 @@ TEST_F(UiContext, PlayButtonGrowsToItsLabelAndHeadingsFallBackToTheBodyFace) {
         narrow = ImGui::GetItemRectSize().x;
         pcui::play_button("UPDATE GAME NOW AND THEN SOME", ImVec2(100, 40));
         wide = ImGui::GetItemRectSize().x;
-        ImGui::PushFont(nullptr, 30);
+        ImGui::PushFont(pcui::display_font(), 30); // the body face where the system has no display face
         label = ImGui::CalcTextSize("UPDATE GAME NOW AND THEN SOME").x;
         ImGui::PopFont();
         const float before = ImGui::GetFontSize();
@@ -559,6 +562,7 @@ TEST_F(UiContext, TooltipStaysInsideTheWindow) {
 // A Windows folder with a letter outside ASCII reaches the program in the system's code page, not UTF-8: the faces
 // are then simply absent and the context opens all the same.
 TEST(UiContextFonts, WindowsFolderOutsideAsciiLeavesTheBodyFace) {
+    if (std::string(OLVANE_EXE_SUFFIX) != ".exe") GTEST_SKIP() << "the Windows folder names the faces on Windows only";
     ASSERT_EQ(pc_settings_open(nullptr), 0);
     const char *before = std::getenv("WINDIR");
     const std::string kept = before ? before : "";
@@ -574,4 +578,76 @@ TEST(UiContextFonts, WindowsFolderOutsideAsciiLeavesTheBodyFace) {
         app::os::set_env("WINDIR", kept);
     else
         app::os::unset_env("WINDIR");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fontconfig configuration of its own: the fonts of `folders`, sans-serif meaning DejaVu Sans, a private cache.
+fs::path font_config(const fs::path &at, const std::vector<fs::path> &folders) {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    for (const fs::path &folder : folders) text += "  <dir>" + folder.u8string() + "</dir>\n";
+    text += "  <cachedir>" + (at / "cache").u8string() + "</cachedir>\n"
+            "  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
+            "</fontconfig>\n";
+    fs::path file = at / "fonts.conf";
+    olvane_test::write_file(file, text);
+    return file;
+}
+
+} // namespace
+
+// The desktop's faces as fontconfig names them: the sans-serif face for the text, a bold condensed face for the
+// headings only where one is installed, a bold face for Home's destinations; the built-in font when there is none.
+TEST(UiContextFonts, DesktopFacesThroughFontconfig) {
+    if (std::string(OLVANE_EXE_SUFFIX) == ".exe") GTEST_SKIP() << "the Windows folder names the faces on Windows";
+    const fs::path dejavu = "/usr/share/fonts/truetype/dejavu";
+    ASSERT_TRUE(fs::is_regular_file(dejavu / "DejaVuSansCondensed-Bold.ttf"))
+        << "scripts/deps installs fonts-dejavu-core and fonts-dejavu-extra";
+    olvane_test::TempDir dir;
+    const fs::path plain = dir.path / "plain";
+    fs::create_directories(plain);
+    fs::copy_file(dejavu / "DejaVuSans.ttf", plain / "DejaVuSans.ttf");
+    struct Case {
+        const char *name;
+        std::vector<fs::path> folders;
+        fs::path body, display, navigation;
+        const char *atlas_body;
+    } cases[] = {
+        {"DejaVu installed", {dejavu}, dejavu / "DejaVuSans.ttf", dejavu / "DejaVuSansCondensed-Bold.ttf",
+         dejavu / "DejaVuSans-Bold.ttf", "DejaVuSans.ttf"},
+        // fontconfig answers a bold condensed wish with the plain face: that is no display face.
+        {"only a regular face", {plain}, plain / "DejaVuSans.ttf", "", "", "DejaVuSans.ttf"},
+        {"no fonts at all", {}, "", "", "", "ProggyClean.ttf"},
+    };
+    ASSERT_EQ(pc_settings_open(nullptr), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path at = dir.path / c.name;
+        fs::create_directories(at);
+        env_test::Env env;
+        env.set("FONTCONFIG_FILE", font_config(at, c.folders).u8string());
+        pcui::platform::FontFaces faces = pcui::platform::font_faces();
+        EXPECT_EQ(faces.body, c.body.u8string());
+        EXPECT_EQ(faces.display, c.display.u8string());
+        std::vector<std::string> navigation;
+        if (!c.navigation.empty()) navigation.push_back(c.navigation.u8string());
+        EXPECT_EQ(faces.navigation, navigation);
+
+        // The context loads them at the theme's sizes: the body face first in the atlas.
+        ui_lock();
+        ui_context_begin(nullptr);
+        ImFontAtlas *atlas = ImGui::GetIO().Fonts;
+        ASSERT_FALSE(atlas->Fonts.empty());
+        ASSERT_FALSE(atlas->Fonts[0]->Sources.empty());
+        EXPECT_EQ(std::string(atlas->Fonts[0]->Sources[0]->Name), c.atlas_body);
+        EXPECT_EQ(atlas->Fonts[0]->Sources[0]->SizePixels, c.body.empty() ? 13.0f : 17.0f);
+        ImFont *display = pcui::display_font();
+        EXPECT_EQ(display != nullptr, !c.display.empty());
+        if (display) EXPECT_EQ(display->Sources[0]->SizePixels, 22.0f);
+        EXPECT_EQ(pcui::navigation_font() != nullptr, !c.navigation.empty());
+        ui_context_end();
+        ui_unlock();
+    }
 }

@@ -98,11 +98,19 @@ void forget_start_values(void);
 
 namespace pcui {
 
+namespace platform {
+struct FontFaces; // font_faces.h
+}
+
 ImVec4 gold();
 float ui_scale(); // the style's main font scale, 1 when unset
 
 void theme(float scale);      // rebuilds the whole style for a scale
-void load_display_font();     // the display and navigation faces of the current context (each may be absent)
+// A face from a font file into the current context's atlas; null when the path names no regular file or the file
+// does not load.
+ImFont *load_face(const std::string &path, float pixels);
+// The display and navigation faces of the current context (each may be absent).
+void load_display_font(const platform::FontFaces &faces);
 ImFont *display_font();       // null when absent
 ImFont *navigation_font();    // null when absent
 

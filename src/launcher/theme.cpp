@@ -1,7 +1,8 @@
 // The shared look: the style for a scale and the display and navigation faces.
 #include "pc_ui.h"
 
-#include <cstdlib>
+#include "font_faces.h"
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -28,16 +29,10 @@ struct CheckboxSelectedSlot<E, std::void_t<decltype(E::ImGuiCol_CheckboxSelected
 bool regular_file(const std::string &path) {
     try {
         std::error_code ec;
-        return std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
+        return !path.empty() && std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
     } catch (...) {
         return false;
     }
-}
-
-ImFont *load_face(const std::string &path, float pixels) {
-    if (!regular_file(path))
-        return nullptr;
-    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), pixels);
 }
 
 } // namespace
@@ -110,15 +105,19 @@ void theme(float scale) {
     ImGui::GetStyle() = style;
 }
 
-void load_display_font() {
+ImFont *load_face(const std::string &path, float pixels) {
+    if (!regular_file(path))
+        return nullptr;
+    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), pixels);
+}
+
+void load_display_font(const platform::FontFaces &faces) {
     g_display_font = nullptr;
     g_navigation_font = nullptr;
     g_fonts_context = ImGui::GetCurrentContext();
-    const char *windir = std::getenv("WINDIR");
-    const std::string root = windir ? windir : "C:/Windows";
-    g_display_font = load_face(root + "/Fonts/impact.ttf", 22.0f);
-    for (const char *name : {"/Fonts/seguisb.ttf", "/Fonts/segoeuib.ttf"}) {
-        g_navigation_font = load_face(root + name, 17.0f);
+    g_display_font = load_face(faces.display, 22.0f);
+    for (const std::string &path : faces.navigation) {
+        g_navigation_font = load_face(path, 17.0f);
         if (g_navigation_font)
             break;
     }

@@ -15,12 +15,10 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
-#include <system_error>
 
-#include "app_os.h"
+#include "font_faces.h"
 #include "olvane_settings.h"
 #include "pad_capture.h"
 #include "pc_input.h"
@@ -55,15 +53,6 @@ PadCaptureState g_pad_capture;
 
 constexpr int k_pad_press = k_pad_capture_press;
 constexpr uint64_t k_capture_arm_ms = 250;
-
-std::string windows_folder() {
-    return app::os::windows_folder().u8string();
-}
-
-bool regular_file(const std::string &path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
-}
 
 // The library's clipboard goes through SDL, so text fields copy and paste with the system on every platform.
 const char *clipboard_get(ImGuiContext *) {
@@ -213,13 +202,11 @@ extern "C" void ui_context_begin(SDL_Window *window) {
 
     g_applied_scale = 0;
 
-    const std::string windows = windows_folder();
-    const std::string body = windows + "/Fonts/segoeui.ttf";
-    if (!windows.empty() && regular_file(body))
-        io.Fonts->AddFontFromFileTTF(body.c_str(), 17.0f);
+    const pcui::platform::FontFaces faces = pcui::platform::font_faces();
+    pcui::load_face(faces.body, 17.0f);
     if (io.Fonts->Fonts.empty())
         io.Fonts->AddFontDefault();
-    pcui::load_display_font();
+    pcui::load_display_font(faces);
 
     ui_apply_scale(window);
     remember_start_values();
