@@ -42,7 +42,10 @@ if(OLVANE_SANITIZE OR OLVANE_FUZZ)
   target_compile_options(olvane_stbvorbis PRIVATE -fno-sanitize=undefined)
 endif()
 
-# The Linux program uses the system's own libraries, linked shared: fontconfig for the desktop's faces.
+# The Linux program uses the system's own libraries, linked shared: fontconfig for the desktop's faces, libarchive
+# for the payload and libcrypto for its digest.
 if(NOT OLVANE_WINDOWS)
   find_package(Fontconfig REQUIRED)
+  find_package(LibArchive REQUIRED)
+  find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 endif()

@@ -149,6 +149,54 @@ TEST(PlacementUnpack, AnArchiveWithoutManifestOrNoArchiveAtAllLeavesNothing) {
     }
 }
 
+// The Linux form reads the archive itself: an entry that would land outside the folder, a link (which a later entry
+// could write through) or a damaged archive fails the whole unpack, and the folder is wiped.
+TEST(PlacementUnpack, EntriesOutsideTheFolderLinksAndDamageAreRefused) {
+    if (windows_build()) GTEST_SKIP() << "Windows unpacks with its own tar.exe or PowerShell";
+    TempDir dir;
+    const fs::path fixtures = olvane_test::fixtures() / "install";
+    std::string whole = bytes_of(fixtures / "with_manifest.zip");
+    std::string damaged = whole;
+    damaged[damaged.find("hi\n")] ^= 0x20; // the file's data no longer matches its checksum
+    struct Case {
+        const char *name;
+        std::string bytes;
+        fs::path outside; // where a careless unpack would write
+    } cases[] = {
+        {"a ../ entry", bytes_of(fixtures / "dotdot.zip"), dir / "olvane-unpack-escaped.txt"},
+        {"a ../ inside an entry", bytes_of(fixtures / "inner_dotdot.zip"), dir / "olvane-unpack-escaped.txt"},
+        {"an absolute entry", bytes_of(fixtures / "absolute.zip"), "/tmp/olvane-unpack-absolute.txt"},
+        {"a link and an entry through it", bytes_of(fixtures / "symlink.zip"), "/tmp/olvane-unpack-through-link.txt"},
+        {"damaged data", damaged, ""},
+        {"cut short", whole.substr(0, whole.size() / 2), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dest = dir / "dest";
+        EXPECT_EQ(unpack(c.bytes, digest_of(c.bytes), dest),
+                  "The setup files could not be unpacked into " + app::text_of(dest) + ".");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dest)));
+        if (!c.outside.empty()) {
+            EXPECT_FALSE(fs::exists(c.outside));
+            std::error_code ec;
+            fs::remove(c.outside, ec);
+        }
+    }
+}
+
+TEST(PlacementUnpack, FoldersAndPermissionsComeAsTheArchiveHoldsThem) {
+    SKIP_WITHOUT_UNPACK_TOOLS();
+    TempDir dir;
+    std::string zip = bytes_of(olvane_test::fixtures() / "install" / "modes.zip");
+    ASSERT_EQ(unpack(zip, digest_of(zip), dir / "dest"), "");
+    EXPECT_EQ(olvane_test::read_file(dir / "dest" / "docs" / "read-me.txt"), "hi\n");
+    if (!windows_build()) {
+        EXPECT_NE(fs::status(dir / "dest" / "bin" / "tool").permissions() & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_EQ(fs::status(dir / "dest" / "docs" / "read-me.txt").permissions() & fs::perms::owner_exec,
+                  fs::perms::none);
+    }
+}
+
 TEST(PlacementInto, ThisTestProgramCarriesNoPayload) {
     TempDir dir;
     const unsigned char *bytes = nullptr;

@@ -211,8 +211,10 @@ std::string sha256_hex(const unsigned char *bytes, uint32_t size);
 bool network_volume(const std::filesystem::path &folder);
 // The volume's file-system name can be read and is one the game's install cannot live on (FAT, exFAT).
 bool fat_volume(const std::filesystem::path &folder);
-// Unpacks `zip` into the existing folder `dest` with the system's archive tools (tar, else PowerShell; unzip
-// elsewhere), wiping `dest` between a failed tool and the next. The last tool's exit code; -1 when none started.
+// Unpacks `zip` into the existing folder `dest`: on Windows with the system's tools (tar, else PowerShell), wiping
+// `dest` between a failed tool and the next; elsewhere with the system's libarchive, which fails the whole unpack at
+// an entry that would land outside `dest`, a link, a special file or damage. The last tool's exit code (0 when it
+// worked); -1 when none started.
 int unpack_zip(const std::filesystem::path &zip, const std::filesystem::path &dest);
 
 // ---- Setup hand-off: starting the fresh copy ------------------------------------------------------------------------
