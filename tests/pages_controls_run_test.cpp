@@ -122,8 +122,11 @@ TEST(PagesControlsRun, LiveTestDrawsTheVirtualPadsSticks) {
     AppRun pad;
     // The binding tables register no targets: their header and Detect are clicked where this layout puts them.
     // The virtual pad's chord (both stick clicks) comes well after Detect is armed and answers it.
+    // The points differ with the face: the desktop's DejaVu on Linux, the built-in font under Wine (no Segoe UI).
+    const bool wine = std::string(OLVANE_EXE_SUFFIX) == ".exe";
     int code = pad.launch("0:ui:Settings;700:ui:Controls;1400:shot:" + pad.shot("pad").u8string() +
-                              ";1500:click:130:251;2000:click:565:408;6000:quit",
+                              (wine ? ";1500:click:130:231;2000:click:573:368" : ";1500:click:130:251;2000:click:565:408") +
+                              ";6000:quit",
                           {{"OLVANE_INPUT_HOST", "1"},
                            {"OLVANE_INPUT_NO_PADS", "1"},
                            {"OLVANE_INPUT_VIRTUAL_PADS", "1"},
@@ -140,7 +143,9 @@ TEST(PagesControlsRun, LiveTestDrawsTheVirtualPadsSticks) {
     // combo is clicked by position: the target's centre lies on the long label, not the control), and so is Clear.
     AppRun none;
     code = none.launch("0:ui:Settings;700:ui:Controls;1400:shot:" + none.shot("none").u8string() +
-                       ";1800:click:100:564;2500:ui:input.keyboard_player.5;3200:click:130:298;3700:click:501:472;4400:quit");
+                       (wine ? ";1800:click:100:503;2500:ui:input.keyboard_player.5;3200:click:130:274;3700:click:493:424"
+                             : ";1800:click:100:564;2500:ui:input.keyboard_player.5;3200:click:130:298;3700:click:501:472") +
+                       ";4400:quit");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(count_of(none.log(), "script target missing"), 0u) << none.log();
     EXPECT_EQ(ini_value(none.settings(), "input", "keyboard_player"), "3");
