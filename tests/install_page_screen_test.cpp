@@ -65,7 +65,8 @@ struct Page : ::testing::Test {
     }
 };
 
-// Windows unpacks with tar.exe or PowerShell, which Wine lacks; the rest of the page works there all the same.
+// Windows unpacks with tar.exe or PowerShell, which a Wine prefix lacks unless it was given the stand-in tar.exe; the
+// rest of the page works there all the same.
 bool can_unpack(const fs::path &scratch) {
     std::string zip = olvane_test::read_file(olvane_test::fixtures() / "install" / "with_manifest.zip");
     auto bytes = reinterpret_cast<const unsigned char *>(zip.data());
@@ -126,7 +127,7 @@ TEST_F(Page, AChosenFolderThatHoldsOtherFilesGetsItsOwnSubfolder) {
 // A dialog opened before INSTALL that answers while the copy runs must not change what is started afterwards.
 TEST_F(Page, ADialogAnswerDuringTheCopyWaitsUntilItEnds) {
     if (!can_unpack(dir.path))
-        GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and Wine has neither";
+        GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and this Wine prefix has neither";
     fs::path folder = dir / "inst";
     app::install_page_show(app::text_of(folder), app::text_of(iso), "", false);
     ui.frames(2);
@@ -149,7 +150,7 @@ TEST_F(Page, ADialogAnswerDuringTheCopyWaitsUntilItEnds) {
 
 TEST_F(Page, TheExperienceChoicesReachTheFirstSetupAndRetryModeCarriesNone) {
     if (!can_unpack(dir.path))
-        GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and Wine has neither";
+        GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and this Wine prefix has neither";
     // Original after ticking Upscaled Original Textures: the first setup goes without them.
     fs::path folder = dir / "inst";
     app::install_page_show(app::text_of(folder), app::text_of(iso), "", false);

@@ -1,5 +1,6 @@
-// Windows unpacks with its own tar.exe or PowerShell; Wine has neither (its powershell.exe is a stub), so there
-// the unpacking tests skip themselves once a small archive fails to unpack.
+// Windows unpacks with its own tar.exe or PowerShell; Wine has neither (its powershell.exe is a stub). The tests'
+// prefix gets the stand-in tar.exe (scripts/wine-run); a prefix without it skips the unpacking tests once a small
+// archive fails to unpack.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,4 +30,4 @@ inline bool unpack_tools_missing() {
 
 #define SKIP_WITHOUT_UNPACK_TOOLS()                                                                                   \
     if (unpack_test::unpack_tools_missing())                                                                           \
-    GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and Wine has neither"
+    GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and this Wine prefix has neither"
