@@ -25,7 +25,8 @@ struct CheckboxSelectedSlot<E, std::void_t<decltype(E::ImGuiCol_CheckboxSelected
     static constexpr int value = static_cast<int>(E::ImGuiCol_CheckboxSelectedBg);
 };
 
-// WINDIR comes in the system's code page; text that is not UTF-8 throws on its way to a path, and names no face.
+// Face paths are UTF-8, except WINDIR's, which comes in the system's code page: text that is not UTF-8 throws on its
+// way to a path, and names no face.
 bool regular_file(const std::string &path) {
     try {
         std::error_code ec;
