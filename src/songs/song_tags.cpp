@@ -51,6 +51,8 @@ struct MenuText {
     char text[k_field_max + 1] = {};
     size_t length = 0;
 
+    // Once full, nothing more can change the field: the decoders stop there.
+    bool full() const { return length >= k_field_max; }
     void put(uint32_t cp) {
         if (cp < 0x20 && cp != '\t') return;
         if (length >= k_field_max) return;
@@ -82,10 +84,10 @@ void decode(const unsigned char *p, size_t n, Encoding encoding, MenuText &out) 
     size_t i = 0;
     switch (encoding) {
     case Encoding::Latin1:
-        for (; i < n && p[i]; ++i) out.put(p[i]);
+        for (; i < n && p[i] && !out.full(); ++i) out.put(p[i]);
         break;
     case Encoding::Utf8:
-        while (i < n) {
+        while (i < n && !out.full()) {
             unsigned char b = p[i++];
             uint32_t cp;
             int more;
@@ -106,7 +108,7 @@ void decode(const unsigned char *p, size_t n, Encoding encoding, MenuText &out) 
         auto unit = [&](size_t at) -> uint32_t {
             return little ? static_cast<uint32_t>(p[at] | (p[at + 1] << 8)) : static_cast<uint32_t>((p[at] << 8) | p[at + 1]);
         };
-        while (i + 2 <= n) {
+        while (i + 2 <= n && !out.full()) {
             uint32_t u = unit(i);
             i += 2;
             if (u == 0) break;
