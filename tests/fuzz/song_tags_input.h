@@ -65,7 +65,10 @@ inline File from_input(const uint8_t *input, size_t size) {
     file.data = input + 1;
     file.n = size - 1;
     file.size = file.n;
-    if (input[0] & 4) {
+    // dr_flac looks for an Ogg page a byte at a time: behind an Ogg FLAC stream the filler of a long file would cost
+    // seconds a run under the sanitizers, each run walking the same 4 MiB.
+    const bool ogg_flac = input[0] % 4 == 1 && file.n >= 4 && std::memcmp(file.data, "OggS", 4) == 0;
+    if ((input[0] & 4) && !ogg_flac) {
         file.tail = std::min<size_t>(file.n, 128);
         file.size = k_head + 1000 + file.n;
     }
