@@ -63,6 +63,28 @@ TEST(OsDesktopEntry, PathsItCannotCarryAreRefusedWithAReason) {
     }
 }
 
+// The writer refuses what the reader would not read back: a shortcut that starts nothing. A long path whose Exec
+// line passes the reader's line bound (escapes make it longer than the path) was once written and read back empty.
+TEST(OsDesktopEntry, APathLongerThanTheReaderTakesIsRefused) {
+    for (size_t length : {size_t(4000), size_t(4200), size_t(70000)}) {
+        for (char fill : {'a', '\\'}) {
+            std::string program = "/" + std::string(length, fill);
+            std::string error;
+            std::string text = app::os::desktop_entry(fs::u8path(program), &error);
+            SCOPED_TRACE(std::to_string(length) + " of " + fill);
+            if (text.empty()) {
+                EXPECT_FALSE(error.empty());
+            } else {
+                EXPECT_EQ(app::os::desktop_entry_program(text), fs::u8path(program)) << "written, so read back";
+            }
+        }
+    }
+    std::string error;
+    EXPECT_EQ(app::os::desktop_entry(fs::u8path("/" + std::string(4200, 'a')), &error), "");
+    EXPECT_EQ(error, "the program's path is too long for a desktop entry");
+    EXPECT_NE(app::os::desktop_entry(fs::u8path("/" + std::string(3000, 'a')), &error), "");
+}
+
 TEST(OsDesktopEntry, ReadingFindsTheFirstExecOfTheEntryGroup) {
     struct Case {
         const char *text;

@@ -55,15 +55,19 @@ std::filesystem::path path_of(const std::string &text) {
     }
 }
 
-// Calls `line` for each line (without its LF or a CR before it) until it returns false or a line is too long.
-template <typename F> void each_line(const std::string &text, F line) {
+// Calls `line` for each line (without its LF or a CR before it) until it returns false or a line is too long (which
+// clears `*fits` when given).
+template <typename F> void each_line(const std::string &text, F line, bool *fits = nullptr) {
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
             end = text.size();
-        if (end - at > k_longest_line)
+        if (end - at > k_longest_line) {
+            if (fits)
+                *fits = false;
             return;
+        }
         std::string_view one(text.data() + at, end - at);
         if (!one.empty() && one.back() == '\r')
             one.remove_suffix(1);
@@ -204,6 +208,11 @@ std::string desktop_entry(const std::filesystem::path &target, std::string *erro
         text += "Path=" + string_escaped(folder) + "\n";
     text += "Terminal=false\n"
             "Categories=Game;\n";
+    // What the reader would not read back is not written: a shortcut that starts nothing.
+    bool fits = text.size() <= k_largest_file;
+    each_line(text, [&](std::string_view) { return true; }, &fits);
+    if (!fits)
+        return refuse("the program's path is too long for a desktop entry");
     return text;
 }
 
