@@ -211,6 +211,230 @@ TEST(OsReplaceFile, ReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(fs::exists(temp / "a-folder.tmp"));
 }
 
+// Whatever stands at the temporary name is never written through and never waited on; a folder there fails the
+// rewrite and stays.
+TEST(OsReplaceFile, TheTemporaryFileIsMadeNewWhateverStandsAtItsName) {
+    TempDir temp;
+    fs::path target = temp / "settings.ini";
+    fs::path tmp = temp / "settings.ini.tmp";
+    fs::path elsewhere = temp / "elsewhere.txt";
+    struct Case {
+        const char *what;
+        bool posix_only;
+        void (*plant)(const fs::path &tmp, const fs::path &elsewhere);
+    } cases[] = {
+        {"an earlier crash's file", false, [](const fs::path &t, const fs::path &) { write_file(t, "half"); }},
+        {"a link to another file", true,
+         [](const fs::path &t, const fs::path &e) {
+             write_file(e, "someone else's");
+             fs::create_symlink(e, t);
+         }},
+        {"a dangling link", true, [](const fs::path &t, const fs::path &e) { fs::create_symlink(e, t); }},
+        {"a FIFO", true,
+         [](const fs::path &t, const fs::path &) {
+             ASSERT_EQ(std::system(("mkfifo '" + t.string() + "'").c_str()), 0);
+         }},
+        {"a link to a device", true, [](const fs::path &t, const fs::path &) { fs::create_symlink("/dev/zero", t); }},
+    };
+    std::string last;
+    for (const Case &c : cases) {
+        if (c.posix_only && !posix_forms())
+            continue;
+        SCOPED_TRACE(c.what);
+        last = c.what;
+        fs::remove(elsewhere);
+        c.plant(tmp, elsewhere);
+        std::string error;
+        ASSERT_TRUE(app::os::replace_file(target, c.what, ".tmp", &error)) << error;
+        EXPECT_EQ(read_file(target), c.what);
+        EXPECT_EQ(fs::symlink_status(target).type(), fs::file_type::regular);
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp, ec)));
+        if (fs::exists(elsewhere)) {
+            EXPECT_EQ(read_file(elsewhere), "someone else's");
+        }
+    }
+    fs::create_directories(tmp / "inside");
+    std::string error;
+    EXPECT_FALSE(app::os::replace_file(target, "x", ".tmp", &error));
+    EXPECT_EQ(read_file(target), last);
+    EXPECT_TRUE(fs::is_directory(tmp / "inside"));
+}
+
+// The player's file keeps its mode and its link; a read-only one is not replaced (on Windows MoveFileExW refuses it
+// too, but only after the retries meant for a reader's handle).
+TEST(OsReplaceFile, ThePlayersFileKeepsItsModeItsLinkAndItsReadOnlyMark) {
+    TempDir temp;
+    fs::path target = temp / "settings.ini";
+    write_file(target, "mine");
+    std::string error;
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(app::os::replace_file(target, "new", ".tmp", &error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_EQ(read_file(target), "mine");
+    EXPECT_FALSE(fs::exists(temp / "settings.ini.tmp"));
+
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(app::os::replace_file(target, "new", ".tmp", &error)) << error;
+    EXPECT_EQ(read_file(target), "new");
+    if (!posix_forms())
+        return;
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(target, fs::perms::owner_all | fs::perms::group_read);
+    ASSERT_TRUE(app::os::replace_file(target, "again", ".tmp", &error)) << error;
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_all | fs::perms::group_read);
+
+    // A chain of links, one of them relative: the file at its end is replaced in its own folder, the links stay.
+    fs::path real = temp / "real" / "settings.ini";
+    write_file(real, "old");
+    fs::create_directories(temp / "links");
+    fs::create_symlink("../real/settings.ini", temp / "links" / "second");
+    fs::path first = temp / "first.ini";
+    fs::create_symlink(temp / "links" / "second", first);
+    EXPECT_EQ(app::os::link_target(first), temp / "links" / "../real/settings.ini");
+    ASSERT_TRUE(app::os::replace_file(first, "through", ".tmp", &error)) << error;
+    EXPECT_EQ(read_file(real), "through");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(first)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(temp / "links" / "second")));
+    EXPECT_FALSE(fs::exists(temp / "real" / "settings.ini.tmp"));
+    EXPECT_EQ(app::os::link_target(real), real);
+}
+
+// ---- New files in shared places ------------------------------------------------------------------------------------
+
+TEST(OsNewFiles, ANewFileOrFolderIsNeverOneThatWasThere) {
+    TempDir temp;
+    fs::path path = temp / "new.bin";
+    app::os::NewFile file;
+    std::string error;
+    ASSERT_TRUE(app::os::create_new_file(path, &file, &error)) << error;
+    EXPECT_TRUE(app::os::write_new(file, "abc", 3));
+    EXPECT_TRUE(app::os::write_new(file, "def", 3));
+    EXPECT_TRUE(app::os::flush_new(file));
+    std::string back;
+    EXPECT_TRUE(app::os::read_new(file, 0, 100, &back));
+    EXPECT_EQ(back, "abcdef");
+    app::os::NewFile second;
+    EXPECT_FALSE(app::os::create_new_file(path, &second, &error)) << "it is there now";
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(app::os::close_new(file));
+    EXPECT_EQ(read_file(path), "abcdef");
+    if (posix_forms()) {
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_symlink(temp / "target.bin", temp / "link.bin");
+        EXPECT_FALSE(app::os::create_new_file(temp / "link.bin", &second, &error)) << "not through a dangling link";
+        EXPECT_FALSE(fs::exists(temp / "target.bin"));
+    }
+    ASSERT_TRUE(app::os::create_new_folder(temp / "folder", &error)) << error;
+    EXPECT_FALSE(app::os::create_new_folder(temp / "folder", &error));
+    EXPECT_FALSE(app::os::create_new_folder(path, &error));
+}
+
+TEST(OsNewFiles, TemporaryNamesCarryTheProcessIdAndCannotBeGuessed) {
+    std::string error;
+    const std::string id = std::to_string(app::os::process_id());
+    fs::path a = app::os::new_temp_folder("olvane-test-", "label", &error);
+    fs::path b = app::os::new_temp_folder("olvane-test-", "label", &error);
+    ASSERT_FALSE(a.empty()) << error;
+    ASSERT_FALSE(b.empty()) << error;
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(fs::equivalent(a.parent_path(), app::os::temp_folder()));
+    std::string name = a.filename().u8string();
+    EXPECT_EQ(name.rfind("olvane-test-" + id + "-label-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("olvane-test-" + id + "-label-").size() + 16) << name;
+    EXPECT_TRUE(fs::is_directory(a));
+    app::os::NewFile file;
+    fs::path zip = app::os::new_temp_file("olvane-test-", ".zip", &file, &error);
+    ASSERT_FALSE(zip.empty()) << error;
+    EXPECT_EQ(zip.extension(), ".zip");
+    EXPECT_EQ(zip.filename().u8string().rfind("olvane-test-" + id + "-", 0), 0u);
+    app::os::close_new(file);
+    EXPECT_EQ(app::os::random_hex().size(), 16u);
+    EXPECT_NE(app::os::random_hex(), app::os::random_hex());
+    for (const fs::path &p : {a, b, zip})
+        fs::remove_all(p);
+}
+
+// The process id of a stand-in started with `plan`, as it wrote it.
+unsigned long standin_pid(const TempDir &temp, const std::string &plan, app::os::Process *process) {
+    static int counter = 0;
+    fs::path plan_file = temp / ("plan-" + std::to_string(++counter) + ".txt");
+    fs::path pid_file = temp / ("pid-" + std::to_string(counter) + ".txt");
+    write_file(plan_file, "write " + pid_file.generic_u8string() + " {pid}\n" + plan);
+    ScopedEnv with_plan("OLVANE_STANDIN_PLAN", plan_file.u8string().c_str());
+    std::string error;
+    if (!app::os::start({olvane_test::standin_path().u8string()}, nullptr, process, &error)) {
+        ADD_FAILURE() << error;
+        return 0;
+    }
+    for (int waited = 0; waited < 10000 && read_file(pid_file).empty(); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::strtoul(read_file(pid_file).c_str(), nullptr, 10);
+}
+
+// Leftovers of copies that ended go at the next start; whatever a running copy has stays, and so does every name
+// that is not one of the app's.
+TEST(OsNewFiles, LeftoversOfEndedCopiesAreRemovedAndARunningCopysStay) {
+    TempDir temp;
+    fs::path tmp = temp / "tmp";
+    fs::create_directories(tmp);
+    ScopedEnv tmpdir("TMPDIR", tmp.u8string().c_str()), tmp_var("TMP", tmp.u8string().c_str()),
+        temp_var("TEMP", tmp.u8string().c_str());
+    ASSERT_TRUE(fs::equivalent(app::os::temp_folder(), tmp)) << app::os::temp_folder();
+
+    app::os::Process ended_process, running_process;
+    const unsigned long ended = standin_pid(temp, "exit 0\n", &ended_process);
+    const unsigned long running = standin_pid(temp, "sleep 20000\n", &running_process);
+    ASSERT_NE(ended, 0u);
+    ASSERT_NE(running, 0u);
+    app::os::wait(ended_process);
+    EXPECT_FALSE(app::os::process_running(ended));
+    EXPECT_TRUE(app::os::process_running(running));
+    EXPECT_TRUE(app::os::process_running(app::os::process_id()));
+
+    const std::string e = std::to_string(ended), r = std::to_string(running),
+                      me = std::to_string(app::os::process_id());
+    const std::vector<std::string> gone = {"VantorOlvane-payload-" + e + ".zip",
+                                           "VantorOlvane-payload-" + e + "-0123456789abcdef.zip",
+                                           "VantorOlvane-setup-" + e + "-20250101-000000",
+                                           "VantorOlvane-setup-" + e + "-20250101-000000-0123456789abcdef",
+                                           "VantorOlvane-update-" + e + "-20250101-000000-0123456789abcdef",
+                                           "vantor-save-import-" + e + "-0123456789abcdef"};
+    const std::vector<std::string> kept = {"VantorOlvane-payload-" + r + "-0123456789abcdef.zip",
+                                           "VantorOlvane-setup-" + r + "-20250101-000000-0123456789abcdef",
+                                           "VantorOlvane-setup-" + me + "-20250101-000000-0123456789abcdef",
+                                           "VantorOlvane-uninstall-" + e + ".sh",
+                                           "VantorOlvane-setup-x" + e,
+                                           "VantorOlvane-setup-" + e,
+                                           "VantorOlvane-setupy-" + e + "-1",
+                                           "olvane-other-" + e + "-1"};
+    for (const std::string &name : gone) {
+        if (name.find(".zip") != std::string::npos)
+            write_file(tmp / name, "zip");
+        else
+            write_file(tmp / name / "status.txt", "left");
+    }
+    for (const std::string &name : kept)
+        write_file(tmp / name, "keep");
+    fs::path outside = temp / "outside";
+    write_file(outside / "keep.txt", "keep");
+    if (posix_forms())
+        fs::create_symlink(outside, tmp / ("VantorOlvane-setup-" + e + "-link"));
+
+    int removed = app::os::remove_temp_leftovers();
+    EXPECT_EQ(removed, static_cast<int>(gone.size()) + (posix_forms() ? 1 : 0));
+    for (const std::string &name : gone)
+        EXPECT_FALSE(fs::exists(tmp / name)) << name;
+    for (const std::string &name : kept)
+        EXPECT_EQ(read_file(tmp / name), "keep") << name;
+    EXPECT_EQ(read_file(outside / "keep.txt"), "keep") << "a link is removed as the link";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / ("VantorOlvane-setup-" + e + "-link"))));
+    app::os::end_process(running_process, 1, 5000);
+}
+
+// ---- The lock ----------------------------------------------------------------------------------------------------------
+
+
 // ---- The lock ----------------------------------------------------------------------------------------------------------
 
 TEST(OsLock, AnotherProcessIsExcludedWhileHeldAndNoChildKeepsIt) {

@@ -18,10 +18,33 @@ namespace app::os {
 
 // ---- Files written safely ---------------------------------------------------------------------------------------------
 
-// Writes `bytes` to `target` + `temp_suffix`, flushes it to the disk and renames it over `target`,
-// so a crash leaves the old file or the new one, never half of one. False with the reason.
+// Writes `bytes` to a temporary file (the name of the file `target` finally names, + `temp_suffix`), created new,
+// flushes it to the disk and renames it over that file, so a crash leaves the old file or the new one, never half of
+// one. A symbolic link at `target` stays and the file it leads to is replaced; the new file keeps the mode of the one
+// it replaces (POSIX); a read-only file is not replaced. False with the reason.
 bool replace_file(const std::filesystem::path &target, const std::string &bytes, const char *temp_suffix,
                   std::string *error);
+// What `path` names once the symbolic links standing at it are followed (as far as they lead); `path` when none does.
+std::filesystem::path link_target(const std::filesystem::path &path);
+
+// A file created new: never opened through a link or a FIFO, never a file that was already at its name. Only this user
+// may open it (POSIX: mode 0600); on Windows no other process may write, rename or delete it while it is open here.
+struct NewFile {
+    intptr_t handle = -1;
+    std::filesystem::path path;
+};
+// False with the reason when anything stands at `path` or the file cannot be made.
+bool create_new_file(const std::filesystem::path &path, NewFile *file, std::string *error);
+// Appends `size` bytes; false on a write error.
+bool write_new(NewFile &file, const char *bytes, size_t size);
+// Up to `max` bytes from `offset` of what was written, read back through the same handle; false on a read error.
+bool read_new(NewFile &file, uint64_t offset, size_t max, std::string *out);
+// Flushes what was written to the disk; false when that failed.
+bool flush_new(NewFile &file);
+// False when the file did not close cleanly (its last bytes may be lost).
+bool close_new(NewFile &file);
+// A folder created new (POSIX: mode 0700); false with the reason when anything stands at `path`.
+bool create_new_folder(const std::filesystem::path &path, std::string *error);
 
 // ---- File-system changes ----------------------------------------------------------------------------------------------
 // Portable code changes files and folders only through app::os (each step passes one fault point, so that a test can
@@ -114,12 +137,17 @@ struct InFile {
 };
 // False when `path` is not a regular file or cannot be opened.
 bool open_in(const std::filesystem::path &path, InFile *file);
+// As open_in, but a symbolic link at `path` itself is refused too.
+bool open_in_here(const std::filesystem::path &path, InFile *file);
 // Up to `max` bytes from `offset` into `out` (fewer at the end of the file); false on a read error.
 bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out);
 void close_in(InFile &file);
 // The bytes of the regular file `path`, at most `max` of them; false when it is not a regular file or cannot be
 // read. `*cut` (when given) tells whether the file holds more than was read.
 bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut = nullptr);
+// As read_file, but a symbolic link at `path` itself counts as unreadable too (files another program writes for the
+// app in a folder of its own, where a link can only be planted).
+bool read_file_here(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut = nullptr);
 
 // ---- Shared files and the lock ----------------------------------------------------------------------------------------
 
@@ -132,6 +160,30 @@ intptr_t lock_file(const std::filesystem::path &path, bool *held = nullptr);
 void unlock_file(intptr_t handle);
 // Whether a new file can be created in `dir`; leaves nothing behind.
 bool writable(const std::filesystem::path &dir);
+
+// ---- The shared temporary folder --------------------------------------------------------------------------------------
+
+// The system's folder for temporary files; empty when it has none.
+std::filesystem::path temp_folder();
+// 16 hexadecimal digits from the system's source of randomness; empty when it gives none.
+std::string random_hex();
+// A new folder, or a new file open for writing, in the temporary folder, named `head` + this process's id + "-" +
+// `label` + "-" (when `label` is not empty) + random digits + `tail`: a name no other program can guess or claim
+// first, whose process id tells a later start whose leftover it is. The path, or empty with the reason.
+std::filesystem::path new_temp_folder(const std::string &head, const std::string &label, std::string *error);
+std::filesystem::path new_temp_file(const std::string &head, const std::string &tail, NewFile *file,
+                                    std::string *error);
+// The heads of the app's temporary files and folders that a later start may clear away.
+inline constexpr const char *k_payload_zip_head = "VantorOlvane-payload-";
+inline constexpr const char *k_setup_scratch_head = "VantorOlvane-setup-";
+inline constexpr const char *k_update_scratch_head = "VantorOlvane-update-";
+inline constexpr const char *k_save_import_head = "vantor-save-import-";
+// Removes from the temporary folder what copies of the app that no longer run left under those heads (an interrupted
+// unpack's ZIP, a scratch folder); nothing of a running copy is touched. The count removed.
+int remove_temp_leftovers();
+// The process with this id runs; one that cannot be looked at counts as running, one that has ended but was not
+// reaped yet does not.
+bool process_running(unsigned long id);
 
 // ---- Folders ----------------------------------------------------------------------------------------------------------
 
@@ -189,12 +241,16 @@ void redirect_output(const std::filesystem::path &base);
 // ---- Text formats behind the POSIX forms (plain text work, built everywhere) --------------------------------------------
 
 // The whole text of a Desktop Entry file that starts `target` in its folder; empty with the reason when the path
-// cannot be written into one (a line break, text that is not UTF-8).
+// cannot be written into one (a line break, text that is not UTF-8, a line or a file longer than
+// desktop_entry_program reads).
 std::string desktop_entry(const std::filesystem::path &target, std::string *error);
 // The program the Exec= line of a Desktop Entry text starts; empty when there is none or the text crosses a bound.
 std::filesystem::path desktop_entry_program(const std::string &text);
 // XDG_DESKTOP_DIR of a user-dirs.dirs text, with $HOME standing for `home`; empty when the text names none.
 std::filesystem::path user_dirs_desktop(const std::string &text, const std::filesystem::path &home);
+// The state (the first field after the command name) and the start time (the 20th field after it) of a
+// /proc/<pid>/stat text; false when the text does not hold both.
+bool process_stat(const std::string &text, std::string *state, unsigned long long *start_time);
 
 } // namespace app::os
 

@@ -3,12 +3,13 @@
 
 namespace app::os {
 
-bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut) {
+namespace {
+
+bool read_opened(bool opened, InFile &file, size_t max, std::string *bytes, bool *cut) {
     bytes->clear();
     if (cut)
         *cut = false;
-    InFile file;
-    if (!open_in(path, &file))
+    if (!opened)
         return false;
     // One byte past the bound tells a file that is too long from one that fills it.
     size_t want = max == SIZE_MAX ? max : max + 1;
@@ -24,6 +25,18 @@ bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes
             *cut = true;
     }
     return true;
+}
+
+} // namespace
+
+bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut) {
+    InFile file;
+    return read_opened(open_in(path, &file), file, max, bytes, cut);
+}
+
+bool read_file_here(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut) {
+    InFile file;
+    return read_opened(open_in_here(path, &file), file, max, bytes, cut);
 }
 
 std::string read_shared(const std::filesystem::path &path, uint64_t offset, size_t max) {

@@ -4,6 +4,7 @@
 // folders · folder links · shortcuts · keyboard · session output.
 #include "app_os.h"
 #include "fault_point.h"
+#include "hex_text.h"
 #include "process_end.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -228,44 +230,133 @@ int watch(Process &process, bool block) {
 
 // ---- Files written safely ---------------------------------------------------------------------------------------------
 
-bool replace_file(const fs::path &target, const std::string &bytes, const char *temp_suffix, std::string *error) {
-    fs::path temp = target;
-    temp += temp_suffix ? temp_suffix : ".tmp";
-    auto fail = [&](const std::string &what) {
+namespace {
+
+// O_EXCL: nothing that stands at the name is opened, a link (even a dangling one) included.
+int create_exclusive(const fs::path &path, mode_t mode) {
+    if (fault_point("create", path)) {
+        errno = EIO;
+        return -1;
+    }
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+bool create_new_file(const fs::path &path, NewFile *file, std::string *error) {
+    *file = NewFile{};
+    int fd = create_exclusive(path, 0600);
+    if (fd < 0) {
         if (error)
-            *error = what + " " + temp.string() + ": " + errno_text(errno);
+            *error = "could not create " + path.string() + ": " + errno_text(errno);
+        return false;
+    }
+    file->handle = fd;
+    file->path = path;
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool write_new(NewFile &file, const char *bytes, size_t size) {
+    if (file.handle >= 0 && fault_point("write", file.path))
+        return (errno = EIO, false);
+    return file.handle >= 0 && write_all(static_cast<int>(file.handle), bytes, size);
+}
+
+bool read_new(NewFile &file, uint64_t offset, size_t max, std::string *out) {
+    InFile view;
+    view.handle = file.handle;
+    return read_in(view, offset, max, out);
+}
+
+bool flush_new(NewFile &file) {
+    if (file.handle >= 0 && fault_point("flush", file.path))
+        return (errno = EIO, false);
+    return file.handle >= 0 && fsync(static_cast<int>(file.handle)) == 0;
+}
+
+bool close_new(NewFile &file) {
+    if (file.handle < 0)
+        return true;
+    bool closed = ::close(static_cast<int>(file.handle)) == 0;
+    file = NewFile{};
+    return closed;
+}
+
+bool create_new_folder(const fs::path &path, std::string *error) {
+    if (fault_point("create", path) ? (errno = EIO, true) : ::mkdir(path.c_str(), 0700) != 0) {
+        if (error)
+            *error = "could not create " + path.string() + ": " + errno_text(errno);
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool replace_file(const fs::path &target, const std::string &bytes, const char *temp_suffix, std::string *error) {
+    // A link the player made stays a link: the file it leads to is the one replaced, in its own folder.
+    const fs::path file = link_target(target);
+    fs::path temp = file;
+    temp += temp_suffix ? temp_suffix : ".tmp";
+    auto fail = [&](const std::string &what, int code) {
+        if (error)
+            *error = what + ": " + errno_text(code);
         return false;
     };
-    int fd = fault_point("create", temp) ? (errno = EIO, -1)
-                                         : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail("could not create");
-    errno = 0;
-    bool written = !fault_point("write", temp) && write_all(fd, bytes.data(), bytes.size()) &&
-                   !fault_point("flush", temp) && fsync(fd) == 0;
-    if (!written) {
-        int saved = errno ? errno : EIO;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("could not write");
-    }
-    if (::close(fd) != 0) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("could not write");
-    }
-    if (fault_point("rename", temp) ? (errno = EIO, true) : ::rename(temp.c_str(), target.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
+    struct stat old {};
+    bool replacing = ::stat(file.c_str(), &old) == 0;
+    if (replacing && S_ISREG(old.st_mode) &&
+        ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0)) {
         if (error)
-            *error = "could not rename " + temp.string() + " to " + target.string() + ": " + errno_text(errno);
+            *error = file.string() + " is read-only";
+        return false;
+    }
+    // Whatever stands at the temporary name (an earlier crash's file, a FIFO, a link) goes; it is never written
+    // through. A folder there stays, and the save fails.
+    // A new file is made as any other (0644 less the umask); a replacement starts private and then takes the owner
+    // (when this process may give it) and the mode of the file it replaces, so a private file stays private.
+    const mode_t mode = replacing ? 0600 : 0644;
+    int fd = create_exclusive(temp, mode);
+    if (fd < 0 && errno == EEXIST && !fault_point("remove", temp) && ::unlink(temp.c_str()) == 0)
+        fd = create_exclusive(temp, mode);
+    if (fd < 0)
+        return fail("could not create " + temp.string(), errno);
+    NewFile out;
+    out.handle = fd;
+    out.path = temp;
+    if (replacing) {
+        if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+            int ignored = fchown(fd, old.st_uid, old.st_gid);
+            (void)ignored;
+        }
+        fchmod(fd, old.st_mode & 07777);
+    }
+    if (!write_new(out, bytes.data(), bytes.size()) || !flush_new(out)) {
+        int saved = errno;
+        close_new(out);
+        ::unlink(temp.c_str());
+        return fail("could not write " + temp.string(), saved);
+    }
+    if (!close_new(out)) {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        return fail("could not write " + temp.string(), saved);
+    }
+    if (fault_point("rename", temp) ? (errno = EIO, true) : ::rename(temp.c_str(), file.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        if (error)
+            *error = "could not rename " + temp.string() + " to " + file.string() + ": " + errno_text(saved);
         return false;
     }
     // The rename itself lives in the folder: flush it too, or a crash may bring the old file back.
-    fs::path folder = target.parent_path();
+    fs::path folder = file.parent_path();
     int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
@@ -361,12 +452,14 @@ void unset_env(const char *name) { unsetenv(name); }
 
 // ---- Shared files and the lock ----------------------------------------------------------------------------------------
 
-bool open_in(const fs::path &path, InFile *file) {
+namespace {
+
+bool open_reader(const fs::path &path, InFile *file, int flags) {
     *file = InFile{};
     // O_NONBLOCK: a FIFO put in the file's place must not hang us; anything but a regular file is refused below.
     int fd;
     do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
@@ -379,6 +472,12 @@ bool open_in(const fs::path &path, InFile *file) {
     file->size = static_cast<uint64_t>(st.st_size);
     return true;
 }
+
+} // namespace
+
+bool open_in(const fs::path &path, InFile *file) { return open_reader(path, file, 0); }
+
+bool open_in_here(const fs::path &path, InFile *file) { return open_reader(path, file, O_NOFOLLOW); }
 
 bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out) {
     out->clear();
@@ -450,6 +549,34 @@ bool writable(const fs::path &dir) {
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
+}
+
+// ---- The shared temporary folder --------------------------------------------------------------------------------------
+
+std::string random_hex() {
+    unsigned char bytes[8];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        got += static_cast<size_t>(n);
+    }
+    return hex_text(bytes, sizeof bytes);
+}
+
+bool process_running(unsigned long id) {
+    if (id == 0 || id > static_cast<unsigned long>(INT32_MAX))
+        return false;
+    if (::kill(static_cast<pid_t>(id), 0) != 0 && errno != EPERM)
+        return false;
+    // A zombie has ended; a process whose status cannot be read is taken as running.
+    std::string text, state;
+    unsigned long long started = 0;
+    return !read_file("/proc/" + std::to_string(id) + "/stat", 4096, &text) || !process_stat(text, &state, &started) ||
+           state != "Z";
 }
 
 // ---- Folders ----------------------------------------------------------------------------------------------------------

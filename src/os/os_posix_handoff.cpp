@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -20,27 +18,9 @@ namespace app::os {
 namespace fs = std::filesystem;
 namespace {
 
-// Fields of /proc/<pid>/stat after the command name: [0] is the state, [19] the start time.
 bool stat_fields(long pid, std::string *state, unsigned long long *start_time) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
-    if (!in || !std::getline(in, text))
-        return false;
-    size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return false;
-    std::istringstream rest(text.substr(close + 1));
-    std::string field;
-    for (int i = 0; rest >> field; ++i) {
-        if (i == 0 && state)
-            *state = field;
-        if (i == 19) {
-            if (start_time)
-                *start_time = std::strtoull(field.c_str(), nullptr, 10);
-            return true;
-        }
-    }
-    return false;
+    return read_file("/proc/" + std::to_string(pid) + "/stat", 4096, &text) && process_stat(text, state, start_time);
 }
 
 fs::path exe_of(long pid) {
@@ -57,14 +37,7 @@ Handle adopt(uint64_t value) { return value <= static_cast<uint64_t>(INT_MAX) ? 
 
 unsigned long id_of(Handle handle) { return static_cast<unsigned long>(handle); }
 
-bool running(Handle handle) {
-    if (handle <= 0)
-        return false;
-    if (::kill(static_cast<pid_t>(handle), 0) != 0 && errno != EPERM)
-        return false;
-    std::string state;
-    return !stat_fields(static_cast<long>(handle), &state, nullptr) || state != "Z"; // a zombie has ended
-}
+bool running(Handle handle) { return handle > 0 && process_running(static_cast<unsigned long>(handle)); }
 
 fs::path image(Handle handle) { return handle > 0 ? exe_of(static_cast<long>(handle)) : fs::path(); }
 

@@ -4,11 +4,13 @@
 // files and the lock · folders · folder links (junctions) · shortcuts (COM) · keyboard · session output.
 #include "app_os.h"
 #include "fault_point.h"
+#include "hex_text.h"
 #include "os_win32_text.h"
 #include "process_end.h"
 
 #include <windows.h>
 
+#include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
 #include <objbase.h>
@@ -140,36 +142,119 @@ int watch(Process &process, DWORD timeout) {
 
 // ---- Files written safely ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// CREATE_NEW: nothing that stands at the name is opened, a link included. No sharing but reading: no other process
+// may write, rename or delete the file while it is open here.
+HANDLE create_exclusive(const fs::path &path) {
+    if (fault_point("create", path)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+bool create_new_file(const fs::path &path, NewFile *file, std::string *error) {
+    *file = NewFile{};
+    HANDLE handle = create_exclusive(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (error)
+            *error = "could not create " + utf8(path) + ": " + windows_error(GetLastError());
+        return false;
+    }
+    file->handle = reinterpret_cast<intptr_t>(handle);
+    file->path = path;
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool write_new(NewFile &file, const char *bytes, size_t size) {
+    if (file.handle == -1)
+        return false;
+    if (fault_point("write", file.path)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return false;
+    }
+    HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+    size_t done = 0;
+    while (done < size) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 20));
+        DWORD wrote = 0;
+        if (!WriteFile(handle, bytes + done, chunk, &wrote, nullptr) || wrote == 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+bool read_new(NewFile &file, uint64_t offset, size_t max, std::string *out) {
+    InFile view;
+    view.handle = file.handle;
+    return read_in(view, offset, max, out);
+}
+
+bool flush_new(NewFile &file) {
+    if (file.handle != -1 && fault_point("flush", file.path)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return false;
+    }
+    return file.handle != -1 && FlushFileBuffers(reinterpret_cast<HANDLE>(file.handle));
+}
+
+bool close_new(NewFile &file) {
+    if (file.handle == -1)
+        return true;
+    bool closed = CloseHandle(reinterpret_cast<HANDLE>(file.handle));
+    file = NewFile{};
+    return closed;
+}
+
+bool create_new_folder(const fs::path &path, std::string *error) {
+    bool fault = fault_point("create", path);
+    if (fault || !CreateDirectoryW(path.c_str(), nullptr)) {
+        if (error)
+            *error = "could not create " + utf8(path) + ": " + windows_error(fault ? ERROR_WRITE_FAULT : GetLastError());
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
 bool replace_file(const fs::path &target, const std::string &bytes, const char *temp_suffix, std::string *error) {
-    fs::path temp = target;
+    const fs::path file = link_target(target);
+    fs::path temp = file;
     temp += temp_suffix ? temp_suffix : ".tmp";
     auto fail = [&](const std::string &what, DWORD code) {
         if (error)
             *error = what + " " + utf8(temp) + ": " + windows_error(code);
         return false;
     };
-    if (fault_point("create", temp))
-        return fail("could not create", ERROR_WRITE_FAULT);
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    // MoveFileExW refuses a read-only target only after the retries below: say so at once.
+    DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (error)
+            *error = utf8(file) + " is read-only";
+        return false;
+    }
+    // Whatever stands at the temporary name (an earlier crash's file, a link) goes; it is never written through.
+    HANDLE handle = create_exclusive(temp);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS && !fault_point("remove", temp) &&
+        DeleteFileW(temp.c_str()))
+        handle = create_exclusive(temp);
+    if (handle == INVALID_HANDLE_VALUE)
         return fail("could not create", GetLastError());
-    size_t done = 0;
-    bool ok = !fault_point("write", temp);
-    if (!ok)
-        SetLastError(ERROR_WRITE_FAULT);
-    while (ok && done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        DWORD wrote = 0;
-        ok = WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) && wrote > 0;
-        done += wrote;
-    }
-    if (ok && fault_point("flush", temp)) {
-        ok = false;
-        SetLastError(ERROR_WRITE_FAULT);
-    }
-    ok = ok && FlushFileBuffers(file);
+    NewFile out;
+    out.handle = reinterpret_cast<intptr_t>(handle);
+    out.path = temp;
+    bool ok = write_new(out, bytes.data(), bytes.size()) && flush_new(out);
     DWORD code = GetLastError();
-    CloseHandle(file);
+    close_new(out);
     if (!ok) {
         DeleteFileW(temp.c_str());
         return fail("could not write", code);
@@ -179,11 +264,11 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
     if (fault_point("rename", temp)) {
         DeleteFileW(temp.c_str());
         if (error)
-            *error = "could not rename " + utf8(temp) + " to " + utf8(target) + ": " + windows_error(ERROR_WRITE_FAULT);
+            *error = "could not rename " + utf8(temp) + " to " + utf8(file) + ": " + windows_error(ERROR_WRITE_FAULT);
         return false;
     }
     for (int tries = 0; tries < 50 && !moved; ++tries) {
-        moved = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        moved = MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         code = moved ? 0 : GetLastError();
         if (!moved && code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION)
             break;
@@ -193,7 +278,7 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
     if (!moved) {
         DeleteFileW(temp.c_str());
         if (error)
-            *error = "could not rename " + utf8(temp) + " to " + utf8(target) + ": " + windows_error(code);
+            *error = "could not rename " + utf8(temp) + " to " + utf8(file) + ": " + windows_error(code);
         return false;
     }
     if (error)
@@ -317,17 +402,21 @@ void unset_env(const char *name) { set_env(name, std::string()); }
 
 // ---- Shared files and the lock ----------------------------------------------------------------------------------------
 
-bool open_in(const fs::path &path, InFile *file) {
+namespace {
+
+bool open_reader(const fs::path &path, InFile *file, bool follow) {
     *file = InFile{};
     // Every sharing mode, so the writer may replace or delete the file with a rename while it is open here. Without
     // backup semantics a folder does not open; pipes and devices are refused by their type.
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (!follow && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
         CloseHandle(handle);
         return false;
     }
@@ -335,6 +424,12 @@ bool open_in(const fs::path &path, InFile *file) {
     file->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     return true;
 }
+
+} // namespace
+
+bool open_in(const fs::path &path, InFile *file) { return open_reader(path, file, true); }
+
+bool open_in_here(const fs::path &path, InFile *file) { return open_reader(path, file, false); }
 
 bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out) {
     out->clear();
@@ -404,6 +499,26 @@ bool writable(const fs::path &dir) {
         return false;
     CloseHandle(file);
     return true;
+}
+
+// ---- The shared temporary folder --------------------------------------------------------------------------------------
+
+std::string random_hex() {
+    unsigned char bytes[8];
+    if (BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0)
+        return {};
+    return hex_text(bytes, sizeof bytes);
+}
+
+bool process_running(unsigned long id) {
+    if (id == 0)
+        return false;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED; // another user's process: it runs, but cannot be looked at
+    bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
 }
 
 // ---- Folders ----------------------------------------------------------------------------------------------------------

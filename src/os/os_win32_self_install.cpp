@@ -1,6 +1,7 @@
 // Self-installation, Windows form: resource 101, CNG SHA-256, the volume checks and the system's archive tools.
 #include "app_os.h"
 #include "fault_point.h"
+#include "hex_text.h"
 #include "os_win32_text.h"
 
 #include <windows.h>
@@ -62,13 +63,7 @@ std::string sha256_hex(const unsigned char *bytes, uint32_t size) {
         BCryptCloseAlgorithmProvider(algorithm, 0);
     if (!ok)
         return {};
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char byte : digest) {
-        out += digits[byte >> 4];
-        out += digits[byte & 0xF];
-    }
-    return out;
+    return hex_text(digest, sizeof digest);
 }
 
 bool network_volume(const fs::path &folder) {

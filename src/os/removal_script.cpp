@@ -4,7 +4,6 @@
 
 #include "app_os.h"
 
-#include <system_error>
 
 namespace app::os::removal {
 namespace fs = std::filesystem;
@@ -16,18 +15,16 @@ fs::path prepare(const fs::path &program, const fs::path &shortcut, const fs::pa
         *why = "its folders are not known";
         return {};
     }
-    std::error_code ec;
-    fs::path file = fs::temp_directory_path(ec) /
-                    ("VantorOlvane-uninstall-" + std::to_string(process_id()) + script.extension);
-    // A shared temporary folder may already hold something under these predictable names (a link, say).
-    fs::path temp = file;
-    temp += ".tmp";
+    // A new file under a name no other program can guess: nothing planted in a shared temporary folder is written
+    // through or run in its place.
+    NewFile out;
     std::string write_error;
-    if (!ec) {
-        remove_tree(file, &write_error);
-        remove_tree(temp, &write_error);
-    }
-    if (ec || !replace_file(file, script.text, ".tmp", &write_error)) {
+    fs::path file = new_temp_file("VantorOlvane-uninstall-", script.extension, &out, &write_error);
+    const std::string text = script.text;
+    bool written = !file.empty() && write_new(out, text.data(), text.size()) && flush_new(out);
+    if (!close_new(out) || !written) {
+        if (!file.empty())
+            remove_tree(file, &write_error);
         *why = "its clean-up script could not be written";
         return {};
     }
