@@ -491,6 +491,64 @@ TEST_F(Store, AFileBeyondTheSizeBoundCountsAsUnreadable) {
     EXPECT_EQ(olvane_settings_load_bytes(big.data(), big.size()), -1);
 }
 
+// What a save writes must be what the next load can read: a file under the bound that the save would push past it
+// (its CR LF line ends, or the comments and rows it adds) stays as it was, and so keeps every setting.
+TEST_F(Store, ASaveThatWouldPassTheReadBoundLeavesTheFile) {
+    struct Case {
+        const char *what;
+        std::string line; // repeated in [mods] until the file is just under the bound
+    } cases[] = {{"ordinary lines, completed with every row", "filler = 0123456789012345678901234567890123456789\r\n"},
+                 {"short LF lines that CR LF makes longer", "f = 1\n"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "[display]\nfullscreen = true\n[mods]\n";
+        while (text.size() + c.line.size() <= OLVANE_SETTINGS_FILE_MAX - 64) text += c.line;
+        ASSERT_EQ(load_text(text), 1);
+        EXPECT_EQ(olvane_settings_get("display", "fullscreen", -1), 1);
+        EXPECT_EQ(olvane_settings_set("audio", "volume", 7), 1);
+        EXPECT_EQ(olvane_settings_save(path.c_str()), -1);
+        EXPECT_TRUE(olvane_test::read_file(file) == text) << "the file was rewritten";
+        EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
+        // The next start reads it as before.
+        EXPECT_EQ(olvane_settings_load(path.c_str()), 1);
+        EXPECT_EQ(olvane_settings_get("display", "fullscreen", -1), 1);
+    }
+}
+
+// The player's own file keeps what they gave it: its mode, its read-only mark, the link they made to it.
+TEST_F(Store, ASaveKeepsThePlayersFileAsTheyMadeIt) {
+    const std::string text = "[display]\nfullscreen = true\n";
+    ASSERT_EQ(load_text(text), 1);
+    olvane_settings_set("display", "fullscreen", 0);
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(olvane_settings_save(path.c_str()), -1) << "a read-only file is not replaced";
+    EXPECT_EQ(olvane_test::read_file(file), text);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(olvane_settings_save(path.c_str()), 0);
+    EXPECT_NE(olvane_test::read_file(file).find("fullscreen = false"), std::string::npos);
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "a private file stays private";
+
+    // A link stays a link: the file it leads to is the one replaced.
+    fs::path real = dir / "elsewhere" / "mine.ini";
+    olvane_test::write_file(real, text);
+    fs::remove(file);
+    fs::create_symlink(real, file);
+    ASSERT_EQ(olvane_settings_load(path.c_str()), 1);
+    olvane_settings_set("audio", "volume", 9);
+    EXPECT_EQ(olvane_settings_save(path.c_str()), 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+    EXPECT_EQ(fs::read_symlink(file), real);
+    EXPECT_NE(olvane_test::read_file(real).find("volume = 9"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere" / "mine.ini.tmp"));
+#endif
+}
+
 TEST_F(Store, AFailedSaveLeavesTheOldFile) {
     load_text("[display]\nfullscreen = true\n");
     olvane_settings_set("display", "fullscreen", 0);

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -312,26 +311,16 @@ void rebind_kept() {
 // ---- Reading ---------------------------------------------------------------------------------------------------
 
 // 1 with the file's bytes, 0 when the file is not there, -1 when it is there and cannot be read whole
-// (permission, sharing, a folder at the path, an I/O error midway, memory, or more than the size bound).
-// Read as bytes: a Ctrl-Z must not end the read, and any line end is taken.
+// (permission, sharing, anything but a regular file at the path, an I/O error midway, memory, or more than the size
+// bound). Read as bytes: a Ctrl-Z must not end the read, and any line end is taken. A FIFO put at the path is
+// refused, never waited on.
 int read_file(const char *path, std::string *bytes) {
     try {
         fs::path p = fs::u8path(path);
         std::error_code ec;
-        fs::file_status st = fs::status(p, ec);
-        if (st.type() == fs::file_type::not_found) return 0;
-        if (ec || st.type() == fs::file_type::directory) return -1;
-        std::ifstream in(p, std::ios::binary);
-        if (!in) return -1;
-        bytes->clear();
-        char chunk[65536];
-        while (in) {
-            in.read(chunk, sizeof chunk);
-            std::streamsize got = in.gcount();
-            if (bytes->size() + static_cast<size_t>(got) > OLVANE_SETTINGS_FILE_MAX) return -1;
-            bytes->append(chunk, static_cast<size_t>(got));
-        }
-        if (in.bad()) return -1;
+        if (fs::status(p, ec).type() == fs::file_type::not_found) return 0;
+        bool cut = false;
+        if (!app::os::read_file(p, OLVANE_SETTINGS_FILE_MAX, bytes, &cut) || cut) return -1;
         return 1;
     } catch (...) {
         return -1;
@@ -639,7 +628,8 @@ int olvane_settings_save(const char *path) {
             }
             if (!held_back) render(&text);
         }
-        if (!held_back) {
+        // A file the next load could not read would cost the player every setting from then on: it is not written.
+        if (!held_back && text.size() <= OLVANE_SETTINGS_FILE_MAX) {
             std::string error;
             result = app::os::replace_file(fs::u8path(path), text, ".tmp", &error) ? 0 : -1;
         }

@@ -65,7 +65,8 @@ void olvane_settings_register(OlvaneSetting *table, size_t count);
 int olvane_settings_load(const char *path);
 
 /* Writes every setting and the kept lines through a flushed temporary file (path + ".tmp") and a rename.
- * 0 on success, -1 on failure (the old file is left as it was).
+ * 0 on success, -1 on failure (the old file is left as it was). A text longer than OLVANE_SETTINGS_FILE_MAX
+ * bytes, which the next load could not read, is not written: -1.
  * When the last load could not read this same path, the save first reads it again: still unreadable
  * gives -1 and writes nothing; readable takes the file's values and kept lines, puts the settings
  * changed since that load back on top and then writes. */
