@@ -14,3 +14,7 @@ if(TARGET olvane_payload_app)
   # The placement runs only in a program that carries a payload.
   add_dependencies(app_start_test olvane_payload_app)
 endif()
+if(NOT OLVANE_WINDOWS)
+  # FIFOs, folders, device links and links elsewhere at the paths the program reads and writes (POSIX only).
+  olvane_test(outside_files_run_test SOURCES outside_files_run_test.cpp LIBS olvane_app TIMEOUT 600)
+endif()

@@ -1,8 +1,7 @@
 // Reads last-error.txt within its bound and trims the line ends the game leaves after its message.
 #include "last_error_file.h"
 
-#include <fstream>
-#include <system_error>
+#include "app_os.h"
 
 namespace fs = std::filesystem;
 
@@ -16,17 +15,10 @@ std::string last_error_text(const std::string &bytes) {
 }
 
 std::string read_last_error(const fs::path &file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec) || ec) return "";
-    std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > k_last_error_max) return "";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "";
-    // Read one byte past the bound: a file the game grows meanwhile still counts as too large.
-    std::string bytes(static_cast<size_t>(k_last_error_max) + 1, '\0');
-    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return "";
-    bytes.resize(static_cast<size_t>(in.gcount()));
+    std::string bytes;
+    bool cut = false;
+    // A file the game grows past the bound while it is read still counts as too large.
+    if (!app::os::read_file(file, static_cast<size_t>(k_last_error_max), &bytes, &cut) || cut) return "";
     return last_error_text(bytes);
 }
 

@@ -6,10 +6,10 @@
 //   Page          page_cheats and the permanent unlocks block
 #include <algorithm>
 #include <cfloat>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app_os.h"
 #include "olvane_settings.h"
 #include "pc_mods.h"
 #include "pc_ui_model.h"
@@ -36,12 +36,9 @@ void read_roster() {
     if (g_roster_read) return;
     g_roster_read = true;
     // Relative to the working folder, which start-up makes the install's source folder.
-    std::ifstream in("game/fighter.xml", std::ios::binary);
-    if (!in) return;
-    std::string text(k_roster_file_max + 1, '\0');
-    in.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > k_roster_file_max) return;
+    std::string text;
+    bool cut = false;
+    if (!app::os::read_file("game/fighter.xml", k_roster_file_max, &text, &cut) || cut) return;
     g_roster = roster(text);
 }
 

@@ -8,7 +8,6 @@
 #include "pc_mods.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "mod_inventory_lines.h"
@@ -107,7 +106,7 @@ bool builder_shape(const std::string &text, std::string &recipe, std::string &po
 
 // The first png_mips of the [pack] section within the first lines of a generated pack's manifest.
 bool manifest_policy(const std::filesystem::path &folder, std::string &policy) {
-    std::ifstream in;
+    PackFile in;
     if (!open_pack_file(folder / "manifest.ini", in)) return false;
     std::string line, section, key, value;
     for (std::size_t n = 0; n < k_header_lines; ++n) {
@@ -158,7 +157,7 @@ bool pack_name(const std::string &text) {
 // ---- Header checks --------------------------------------------------------------------------------------------------
 
 std::string manifest_problem(const std::filesystem::path &folder) {
-    std::ifstream in;
+    PackFile in;
     if (!open_pack_file(folder / "manifest.ini", in)) return "Missing manifest.ini";
     bool schema = false;
     std::string raw, section, key, value;
@@ -180,7 +179,7 @@ std::string manifest_problem(const std::filesystem::path &folder) {
 }
 
 std::string language_problem(const std::filesystem::path &folder, std::string &title) {
-    std::ifstream in;
+    PackFile in;
     if (!open_pack_file(folder / "language.ini", in)) return "Missing language.ini";
     bool schema = false;
     std::string raw, section, key, value;
@@ -288,12 +287,9 @@ std::string hd_recipe(const std::filesystem::path &mods, const Pack &pack) {
     if (!pack.problem.empty() || !pack_name(pack.name)) return std::string();
     std::filesystem::path folder = pack_folder(mods, pack.name);
 
-    std::ifstream in;
-    if (!open_pack_file(folder / "builder.json", in)) return std::string();
-    std::string text(k_builder_max + 1, '\0');
-    in.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > k_builder_max) return std::string();
+    std::string text;
+    bool cut = false;
+    if (!app::os::read_file(folder / "builder.json", k_builder_max, &text, &cut) || cut) return std::string();
 
     std::string recipe, policy;
     if (!builder_shape(text, recipe, policy)) return std::string();

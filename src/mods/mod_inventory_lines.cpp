@@ -1,26 +1,45 @@
 // Bounded line reading shared by the pack checks and the texture-id reader.
 #include "mod_inventory_lines.h"
 
-#include <system_error>
-
 #include "pc_mods.h"
 
 namespace pcui {
+namespace {
 
-bool open_pack_file(const std::filesystem::path &file, std::ifstream &in) {
-    std::error_code ec;
-    // A folder opens as a stream on POSIX and then reads as empty; it is as unreadable as a missing file.
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    in.open(file, std::ios::binary);
-    return in.is_open();
+constexpr size_t k_piece = 65536;
+
+// The next byte of the file, or -1 at its end.
+int next_byte(PackFile &in) {
+    if (in.at == in.piece.size()) {
+        if (in.ended || !app::os::read_in(in.file, in.offset, k_piece, &in.piece) || in.piece.empty()) {
+            in.ended = true;
+            in.piece.clear();
+            in.at = 0;
+            return -1;
+        }
+        in.offset += in.piece.size();
+        in.at = 0;
+    }
+    return static_cast<unsigned char>(in.piece[in.at++]);
 }
 
-LineRead next_line(std::istream &in, std::string &line, std::size_t longest) {
+} // namespace
+
+bool open_pack_file(const std::filesystem::path &path, PackFile &in) {
+    app::os::close_in(in.file);
+    in.piece.clear();
+    in.at = 0;
+    in.offset = 0;
+    in.ended = false;
+    return app::os::open_in(path, &in.file);
+}
+
+LineRead next_line(PackFile &in, std::string &line, std::size_t longest) {
     line.clear();
     bool any = false;
     for (;;) {
-        int c = in.get();
-        if (c == std::char_traits<char>::eof()) break;
+        int c = next_byte(in);
+        if (c < 0) break;
         any = true;
         if (c == '\n') {
             if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -92,6 +92,10 @@ bool mod_poll();
 bool mod_busy();
 // Asks the running player job to stop between its steps.
 void mod_cancel();
+// The largest fighter notice (fighter-state/notice.txt) that is shown.
+inline constexpr size_t k_notice_max = 4096;
+// What a notice's bytes show: CR LF read as LF, the trailing line ends dropped; "" shows nothing.
+std::string notice_text(const std::string &bytes);
 // The view last read; the first call reads view.ini and shows the one-time fighter notice.
 const ModView &mod_view();
 // Catalogue rows with an installable update.

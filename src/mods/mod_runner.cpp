@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 #ifndef VANTOR_MOD_SOURCE_DIR
@@ -265,34 +264,32 @@ void enable_installed(const std::string &id) {
 void show_fighter_notice() {
     fs::path folder = path_of(folder_path(Folder::Data)) / "fighter-state";
     fs::path file = folder / "notice.txt";
+    // Not a link, not a FIFO, not larger than its bound (also when it grows while being read).
+    std::string bytes;
+    bool cut = false;
+    if (!app::os::read_file_here(file, k_notice_max, &bytes, &cut) || cut)
+        return;
+    std::string text = notice_text(bytes);
+    if (text.empty())
+        return;
+    g_status = text;
     std::error_code ec;
-    fs::file_status status = fs::symlink_status(file, ec);
-    if (ec || fs::is_symlink(status) || !fs::is_regular_file(status))
-        return;
-    uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > 4096)
-        return;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(4097, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    size_t got = static_cast<size_t>(in.gcount());
-    if (got > 4096)
-        return;
-    bytes.resize(got);
+    fs::rename(file, folder / "notice-shown.txt", ec); // shown once
+}
+
+} // namespace
+
+std::string notice_text(const std::string &bytes) {
+    if (bytes.size() > k_notice_max)
+        return "";
     std::string text;
     for (size_t i = 0; i < bytes.size(); ++i)
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
             text += bytes[i];
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
-    if (text.empty())
-        return;
-    g_status = text;
-    in.close();
-    fs::rename(file, folder / "notice-shown.txt", ec); // shown once
+    return text;
 }
-
-} // namespace
 
 bool mod_start(const std::string &command, const std::string &id) {
     if (command == "check-updates") {

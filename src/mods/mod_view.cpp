@@ -3,17 +3,15 @@
 #include "mod_jobs.h"
 #include "mod_view_state.h"
 
+#include "app_os.h"
 #include "pc_folders.h"
-
-#include <fstream>
-#include <system_error>
 
 namespace pcui {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uintmax_t k_max_bytes = 8u * 1024 * 1024;
+constexpr size_t k_max_bytes = 8u * 1024 * 1024;
 
 ModView g_view;
 
@@ -33,22 +31,11 @@ fs::path root() {
 }
 
 IniSections projection(const fs::path &file) {
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(file, ec);
-    if (ec || fs::is_symlink(status) || !fs::is_regular_file(status))
+    // Not a link, not a FIFO, not past the bound (also when it grows while being read).
+    std::string bytes;
+    bool cut = false;
+    if (!app::os::read_file_here(file, k_max_bytes, &bytes, &cut) || cut)
         return {};
-    uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > k_max_bytes)
-        return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
-    std::string bytes(static_cast<size_t>(k_max_bytes) + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    size_t got = static_cast<size_t>(in.gcount());
-    if (got > k_max_bytes)
-        return {}; // it grew past the bound while being read
-    bytes.resize(got);
     return projection_text(bytes);
 }
 

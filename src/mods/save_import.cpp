@@ -41,7 +41,7 @@ std::mutex g_picker_mutex;
 std::string g_picked;
 bool g_picked_ready = false;
 
-constexpr uintmax_t k_result_max = 65536;
+constexpr size_t k_result_max = 65536;
 
 bool fail(const char *message) {
     g_view = SaveImportView();
@@ -53,20 +53,11 @@ bool fail(const char *message) {
 // ---- Result -----------------------------------------------------------------------------------------------------------
 
 IniSections read_result(const fs::path &file) {
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(file, ec);
-    if (ec || fs::is_symlink(status) || !fs::is_regular_file(status))
+    // Not a link, not a FIFO, not past the bound (also when it grows while being read).
+    std::string bytes;
+    bool cut = false;
+    if (!app::os::read_file_here(file, k_result_max, &bytes, &cut) || cut)
         return {};
-    uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > k_result_max)
-        return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<size_t>(k_result_max) + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    size_t got = static_cast<size_t>(in.gcount());
-    if (got > k_result_max)
-        return {};
-    bytes.resize(got);
     return save_import_result_text(bytes);
 }
 

@@ -7,7 +7,6 @@
 #include "pc_mods.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "mod_inventory_lines.h"
 
@@ -118,7 +117,7 @@ bool move_priority(std::vector<Pack> &packs, const std::vector<ModGroup> &groups
 
 std::set<std::string> pack_texture_ids(const std::filesystem::path &folder) {
     std::set<std::string> ids;
-    std::ifstream in;
+    PackFile in;
     if (!open_pack_file(folder / "manifest.ini", in)) return ids;
     std::string line, section, key, value;
     for (std::size_t n = 0; n < k_id_lines && ids.size() < k_ids_max; ++n) {
