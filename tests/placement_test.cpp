@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using olvane_test::TempDir;
@@ -132,9 +133,51 @@ TEST(PlacementUnpack, UnpacksWithTheSystemsTools) {
     EXPECT_EQ(unpack(zip, digest_of(zip), dir / "dest"), "");
     EXPECT_TRUE(fs::is_regular_file(dir / "dest" / "manifest.json"));
     EXPECT_EQ(olvane_test::read_file(dir / "dest" / "sub" / "file.txt"), "hi\n");
-    // The temporary archive is gone.
-    fs::path temp = fs::temp_directory_path() / ("VantorOlvane-payload-" + std::to_string(app::os::process_id()) + ".zip");
-    EXPECT_FALSE(fs::exists(temp));
+}
+
+// The archive is written to a new file of its own in the shared temporary folder: whatever stands under the old
+// predictable name (a link to the player's file, say) is neither written through nor removed, and the archive goes
+// once unpacked.
+TEST(PlacementUnpack, TheTemporaryArchiveIsANewFileOfItsOwn) {
+    SKIP_WITHOUT_UNPACK_TOOLS();
+    TempDir dir;
+    fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    struct Env {
+        const char *name;
+        std::string old;
+        bool had;
+    } vars[] = {{"TMPDIR", "", false}, {"TMP", "", false}, {"TEMP", "", false}};
+    for (Env &v : vars) {
+        const char *value = std::getenv(v.name);
+        v.had = value != nullptr;
+        v.old = value ? value : "";
+        app::os::set_env(v.name, tmp.u8string());
+    }
+    const std::string id = std::to_string(app::os::process_id());
+    fs::path planted = tmp / ("VantorOlvane-payload-" + id + ".zip");
+    olvane_test::write_file(dir / "players-file.txt", "mine");
+    std::error_code ec;
+    fs::create_symlink(dir / "players-file.txt", planted, ec);
+    if (ec)
+        olvane_test::write_file(planted, "mine"); // no links here: a file someone else put there
+
+    std::string zip = bytes_of(olvane_test::fixtures() / "install" / "with_manifest.zip");
+    EXPECT_EQ(unpack(zip, digest_of(zip), dir / "dest"), "");
+    EXPECT_TRUE(fs::is_regular_file(dir / "dest" / "manifest.json"));
+    EXPECT_EQ(olvane_test::read_file(dir / "players-file.txt"), "mine");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(planted)));
+    std::vector<std::string> left;
+    for (const auto &entry : fs::directory_iterator(tmp))
+        left.push_back(entry.path().filename().u8string());
+    EXPECT_EQ(left, std::vector<std::string>{planted.filename().u8string()}) << "the archive is gone";
+
+    for (const Env &v : vars) {
+        if (v.had)
+            app::os::set_env(v.name, v.old);
+        else
+            app::os::unset_env(v.name);
+    }
 }
 
 TEST(PlacementUnpack, AnArchiveWithoutManifestOrNoArchiveAtAllLeavesNothing) {

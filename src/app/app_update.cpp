@@ -119,11 +119,14 @@ void start_download() {
         return;
     }
     std::string stamp = local_stamp();
+    std::string why;
+    g_scratch = os::new_temp_folder(os::k_update_scratch_head, stamp, &why);
+    if (g_scratch.empty()) {
+        g_error = "The update could not start (its temporary folder could not be made: " + why + ").";
+        g_stage = Stage::Failed;
+        return;
+    }
     std::error_code ec;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    std::string name = "VantorOlvane-update-" + std::to_string(os::process_id()) + "-" + stamp;
-    g_scratch = ec ? std::filesystem::path(name) : temp / name;
-    std::filesystem::create_directories(g_scratch, ec);
     g_status = g_scratch / "status.txt";
     g_cancel = g_scratch / "cancel";
     std::filesystem::path logs = log_dir();

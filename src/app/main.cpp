@@ -1,6 +1,6 @@
 // The app's whole life, from the command line to the game's exit code, in one fixed order:
-// hand-off prefix, options, locations, session log, placement, clean-up and lock, receipt, video,
-// launcher window, then relaunch, quit or play.
+// hand-off prefix, options, locations, session log, temporary leftovers, placement, clean-up and lock, receipt,
+// video, launcher window, then relaunch, quit or play.
 #include "app.h"
 #include "record_file.h"
 #include "start_up.h"
@@ -102,6 +102,10 @@ int main(int argc, char **argv) {
     // 5, 6. Session log and the payload's fields.
     app::open_session_log();
     read_payload_fields();
+
+    // What interrupted unpacks and setup runs of copies that no longer run left in the temporary folder.
+    if (int removed = app::os::remove_temp_leftovers())
+        std::fprintf(stderr, "[APP] removed %d temporary leftover(s) of copies that ended\n", removed);
 
     // 7, 8. Placement.
     if (!options.has_payload && !app::env_value("VANTOR_SETUP_PAYLOAD")) {

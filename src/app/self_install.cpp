@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -72,26 +71,32 @@ std::string unpack_bytes(const unsigned char *bytes, uint32_t size, const std::s
                          const fs::path &dest) {
     if (sha256(bytes, size) != digest)
         return "This program's setup files are damaged. Download it again.";
+    const std::string not_written =
+        "The setup files could not be written to " + text_of(os::temp_folder()) + " (is the disk full?).";
+    // A new file under a name no other program can guess, open until the unpack is over: nothing planted in a shared
+    // temporary folder is written through, and on Windows nobody can change the file while the tools read it.
+    os::NewFile file;
+    std::string why;
+    fs::path zip = os::new_temp_file(os::k_payload_zip_head, ".zip", &file, &why);
+    if (zip.empty())
+        return not_written;
     std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    if (ec)
-        temp.clear();
-    fs::path zip = temp / ("VantorOlvane-payload-" + std::to_string(os::process_id()) + ".zip");
-    // The name is predictable and a shared temporary folder may hold anything under it (a link, say): whatever is
-    // there goes first, so the archive is written as a new file.
-    remove_wholly(zip);
-    {
-        std::ofstream out(zip, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes), static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) {
-            fs::remove(zip, ec);
-            return "The setup files could not be written to " + text_of(temp) + " (is the disk full?).";
-        }
+    auto drop = [&] {
+        os::close_new(file);
+        fs::remove(zip, ec);
+    };
+    // What is unpacked is what the file holds: its digest is checked as read back, not only in memory.
+    std::string written;
+    if (!os::write_new(file, reinterpret_cast<const char *>(bytes), size) ||
+        !os::read_new(file, 0, static_cast<size_t>(size) + 1, &written) || written.size() != size ||
+        sha256(reinterpret_cast<const unsigned char *>(written.data()), size) != digest) {
+        drop();
+        return not_written;
     }
+    std::string().swap(written);
     fs::create_directories(dest, ec);
     int code = os::unpack_zip(zip, dest);
-    fs::remove(zip, ec);
+    drop();
     if (code != 0 || !has_file(dest, "manifest.json")) {
         remove_wholly(dest);
         return "The setup files could not be unpacked into " + text_of(dest) + ".";

@@ -14,10 +14,8 @@
 #include "pc_folders.h"
 #include "pc_ui_model.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -88,16 +86,13 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
     const fs::path &importer = program.script;
     const std::string &interpreter = program.interpreter;
 
-    std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    if (ec || temp.empty())
+    if (app::os::temp_folder().empty())
         return fail("Could not find a temporary folder for save import.");
-    // One folder per run, so two launcher windows never read each other's results.
-    long long stamp = static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                 std::chrono::steady_clock::now().time_since_epoch())
-                                                 .count());
-    fs::path job = temp / ("vantor-save-import-" + std::to_string(app::os::process_id()) + "-" + std::to_string(stamp));
-    if (!fs::create_directory(job, ec) || ec)
+    // One folder per run, made new under a name no other program can guess: two launcher windows never read each
+    // other's results, and nobody can plant one.
+    std::string why;
+    fs::path job = app::os::new_temp_folder(app::os::k_save_import_head, "", &why);
+    if (job.empty())
         return fail("Could not create a temporary folder for save import.");
 
     std::vector<std::string> args = {interpreter, "-B",  path_utf8(importer), source, "--save-dir",

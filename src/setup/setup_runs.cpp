@@ -137,10 +137,15 @@ bool start(const std::string &operation, const std::string &title, const std::st
     g_run.hd = hd;
 
     const std::string stamp = stamp_now();
+    // A folder of its own, made new under a name no other program can guess: its status and cancel files cannot be
+    // planted or read by anyone else in a shared temporary folder.
+    std::string why;
+    g_run.scratch = os::new_temp_folder(os::k_setup_scratch_head, stamp, &why);
+    if (g_run.scratch.empty()) {
+        g_form_error = "Setup could not start: its temporary folder could not be made (" + why + ").";
+        return false;
+    }
     std::error_code ec;
-    g_run.scratch = std::filesystem::temp_directory_path(ec) /
-                    ("VantorOlvane-setup-" + std::to_string(os::process_id()) + "-" + stamp);
-    std::filesystem::create_directories(g_run.scratch, ec);
     g_run.status = g_run.scratch / "status.txt";
     g_run.cancel = g_run.scratch / "cancel";
     // Without a log folder the log goes to the temporary-files folder, not into whatever folder is current (the
