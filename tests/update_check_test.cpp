@@ -7,6 +7,7 @@
 #include "pc_settings_catalog.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <thread>
 
@@ -167,6 +168,62 @@ TEST_F(UpdateCheck, ASuccessfulCheckEndsTheCacheWithItsTimeAndIsShownOnTheNextSt
     EXPECT_EQ(app::g_check_status, "Showing last successful check");
     EXPECT_EQ(app::g_last_checked, checked);
     EXPECT_EQ(app::g_version, "1.4.0");
+}
+
+// The engine's answer is taken once, within the bound of its first read, and "checked=" always starts a line of its
+// own: an answer without a final line end once gave "version=1.4.0checked=...", and a check at every start.
+TEST_F(UpdateCheck, TheCacheKeepsTheAnswerAsReadWithCheckedOnItsOwnLine) {
+    const struct {
+        const char *what;
+        std::string answer;
+        std::string kept; // what the cache holds before its "checked=" line
+    } cases[] = {
+        {"no final line end", "current=1.3.0\nversion=1.4.0",
+         std::string("current=1.3.0\nversion=1.4.0") + app::k_line_end},
+        {"a CR LF answer", "current=1.3.0\r\nversion=1.4.0\r\n", "current=1.3.0\r\nversion=1.4.0\r\n"},
+        {"a tail past the bound", "current=1.3.0\nversion=1.4.0\n" + std::string(70000, 'x') + "\nurl=https://no/\n",
+         "current=1.3.0\nversion=1.4.0\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        olvane_test::write_file(engine.dir / "answer.txt", c.answer);
+        engine.plan("copy " + (engine.dir / "answer.txt").generic_u8string() + " {opt:--check-app-update}\n");
+        check(true);
+        EXPECT_EQ(app::g_check_status, "Update available");
+        std::string cached = olvane_test::read_file(cache);
+        ASSERT_EQ(cached.rfind(c.kept, 0), 0u) << cached.substr(0, 200);
+        std::string rest = cached.substr(c.kept.size());
+        EXPECT_EQ(rest.rfind("checked=", 0), 0u) << rest.substr(0, 200);
+        EXPECT_EQ(rest.find('\n'), rest.size() - 1) << "one line after the answer";
+        EXPECT_FALSE(fs::exists(fs::path(cache) += ".new"));
+        // The next start takes it from the cache.
+        app::g_check = app::Check::Idle;
+        check(false);
+        EXPECT_EQ(app::g_check_status, "Showing last successful check");
+        EXPECT_EQ(app::g_version, "1.4.0");
+        EXPECT_EQ(engine.called(), "");
+    }
+}
+
+TEST(UpdateFreshness, CheckedTimesNearTheirLimitsDoNotOverflow) {
+    const int64_t now = 1798730699;
+    EXPECT_TRUE(app::fresh(now - app::k_check_seconds + 1, now));
+    EXPECT_FALSE(app::fresh(now - app::k_check_seconds, now));
+    EXPECT_TRUE(app::fresh(now + 5 * 3600, now)) << "a time in the future counts as fresh";
+    EXPECT_TRUE(app::fresh(INT64_MAX, now));
+    EXPECT_FALSE(app::fresh(INT64_MIN, now)) << "no wrap-around into a fresh answer";
+    EXPECT_FALSE(app::fresh(INT64_MIN + 1, now));
+    EXPECT_FALSE(app::fresh(0, now));
+    EXPECT_EQ(app::cache_text("", 5), std::string("checked=5") + app::k_line_end);
+    EXPECT_EQ(app::cache_text("a=b", 5), std::string("a=b") + app::k_line_end + "checked=5" + app::k_line_end);
+}
+
+TEST_F(UpdateCheck, ACachedTimeAtTheLimitsOfItsTypeIsNotFresh) {
+    engine.plan(answer_plan);
+    olvane_test::write_file(cache, "current=1.3.0\nversion=1.3.5\ntag=v1.3.5\nchecked=-9223372036854775808\n");
+    check(false);
+    EXPECT_EQ(app::g_check_status, "Update available") << "the engine was asked";
+    EXPECT_NE(engine.called(), "");
 }
 
 TEST_F(UpdateCheck, CheckForUpdatesAsksTheEngineEvenWithAFreshCacheAndChecksOff) {

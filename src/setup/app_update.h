@@ -47,8 +47,19 @@ std::map<std::string, std::string> parse_keys(const std::string &text);
 std::map<std::string, std::string> read_keys(const std::filesystem::path &path);
 // The first line of a file another process may replace at any moment, without its line end.
 std::string read_line(const std::filesystem::path &path);
+// The same rule over a text already read: up to its first LF, less one CR before it.
+std::string status_line(std::string text);
 // Sets the newer app from an answer, or clears it when the answer names none newer than the payload.
 void take_answer(const std::map<std::string, std::string> &keys);
+// The line end of this system's text files.
+inline constexpr const char *k_line_end = std::filesystem::path::preferred_separator == '\\' ? "\r\n" : "\n";
+// What the cache keeps of an answer checked at `now`: the answer, then "checked=" on a line of its own.
+std::string cache_text(const std::string &answer, int64_t now);
+// An answer checked at `checked` is still fresh at `now` (a time in the future counts as fresh).
+bool fresh(int64_t checked, int64_t now);
+// The text has the form of a release tag the engine can be given: letters, digits, ".", "_", "-" and "+", starting
+// with a letter or a digit, at most 128 characters.
+bool release_tag(const std::string &tag);
 // The per-user cache folder; empty when the per-user folder is unknown.
 std::filesystem::path cache_dir();
 

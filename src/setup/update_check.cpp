@@ -16,8 +16,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace app {
@@ -78,21 +76,55 @@ std::map<std::string, std::string> parse_keys(const std::string &text) {
     return keys;
 }
 
-std::map<std::string, std::string> read_keys(const std::filesystem::path &path) {
+namespace {
+
+// The text of a key file within its bound; "" when it cannot be read.
+std::string key_text(const std::filesystem::path &path) {
     std::string text;
     bool cut = false;
     if (!read_record(path, &text, k_keys_max, &cut))
-        return {};
+        return "";
     if (cut) {
         // Past the bound nothing counts; a line cut by it is not taken either.
         size_t last = text.rfind('\n');
         text.resize(last == std::string::npos ? 0 : last + 1);
     }
-    return parse_keys(text);
+    return text;
 }
 
-std::string read_line(const std::filesystem::path &path) {
-    std::string text = os::read_shared(path);
+} // namespace
+
+std::map<std::string, std::string> read_keys(const std::filesystem::path &path) { return parse_keys(key_text(path)); }
+
+std::string cache_text(const std::string &answer, int64_t now) {
+    // The answer's last line may lack its end: "checked=" must not run on from it.
+    std::string text = answer;
+    if (!text.empty() && text.back() != '\n')
+        text += k_line_end;
+    return text + "checked=" + std::to_string(now) + k_line_end;
+}
+
+bool fresh(int64_t checked, int64_t now) {
+    // now - checked < k_check_seconds, put so that no "checked" near its type's limits can overflow; a time in the
+    // future counts as fresh.
+    return checked > now - k_check_seconds;
+}
+
+bool release_tag(const std::string &tag) {
+    if (tag.empty() || tag.size() > 128)
+        return false;
+    auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!alnum(tag[0]))
+        return false; // a leading "-" would be read as an option of the engine
+    for (char c : tag)
+        if (!alnum(c) && c != '.' && c != '_' && c != '-' && c != '+')
+            return false;
+    return true;
+}
+
+std::string read_line(const std::filesystem::path &path) { return status_line(os::read_shared(path)); }
+
+std::string status_line(std::string text) {
     size_t end = text.find('\n');
     if (end != std::string::npos)
         text.resize(end);
@@ -149,8 +181,7 @@ void start_check(bool manual) {
     auto checked_it = keys.find("checked");
     int64_t checked = checked_it == keys.end() ? 0 : seconds_of(checked_it->second);
     auto current = keys.find("current");
-    if (!manual && current != keys.end() && current->second == payload_version() &&
-        now_seconds() - checked < k_check_seconds) {
+    if (!manual && current != keys.end() && current->second == payload_version() && fresh(checked, now_seconds())) {
         take_answer(keys);
         g_last_checked = checked;
         g_check_status = "Showing last successful check";
@@ -183,7 +214,9 @@ void poll_check() {
         remove_answer();
         return;
     }
-    std::map<std::string, std::string> keys = read_keys(answer_file());
+    // Read once, within the bound: what is taken is what the cache keeps.
+    const std::string answer = key_text(answer_file());
+    std::map<std::string, std::string> keys = parse_keys(answer);
     auto current = keys.find("current");
     if (current == keys.end() || current->second != payload_version()) {
         g_check_status = "Could not read the update result. Try checking again.";
@@ -191,18 +224,10 @@ void poll_check() {
         return;
     }
     int64_t now = now_seconds();
-    {
-        // Text mode: the line ends the way this system's text files do.
-        std::ofstream out(answer_file(), std::ios::app);
-        out << "checked=" << now << "\n";
-    }
-    // Moved over the cache through a flushed copy; a failure leaves the answer in the ".new" file.
-    std::ifstream in(answer_file(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    in.close();
+    // Through a flushed copy over the cache; a failure leaves the answer in the ".new" file.
     std::string error;
-    os::replace_file(g_check_file, bytes.str(), ".new", &error);
+    if (os::replace_file(g_check_file, cache_text(answer, now), ".tmp", &error))
+        remove_answer();
     take_answer(keys);
     g_last_checked = now;
     g_check_status = g_version.empty() ? "Up to date" : "Update available";
