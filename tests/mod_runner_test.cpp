@@ -73,6 +73,17 @@ TEST_F(ModRunner, InstallLocalGetsTheWholeCommandLineWithItsArchivePathIntact) {
     EXPECT_EQ(pcui::mod_status(), "Mod inventory refreshed.");
 }
 
+// A ZIP's path typed as "-rf.zip" must not reach the mod manager as an option: a relative path goes absolute.
+TEST_F(ModRunner, ARelativeArchivePathIsMadeAbsolute) {
+    steps("report " + in_plan(report) + "\n");
+    ASSERT_TRUE(pcui::mod_start("install-local", "-rf.zip"));
+    ASSERT_TRUE(finish_mod());
+    std::vector<std::string> args = reported_args();
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[args.size() - 2], "--archive");
+    EXPECT_EQ(args.back(), utf8_here("-rf.zip"));
+}
+
 TEST_F(ModRunner, CommandsThatBuildNoFighterPackGetNoLanguagePack) {
     steps("report " + in_plan(report) + "\n");
     pcui::mod_set_language("lang-x");
@@ -227,7 +238,8 @@ TEST_F(ModRunner, StartsAreRefusedWithTheReasonOrSilently) {
     const std::string quiet = pcui::mod_status();
     for (auto [command, id] : std::vector<std::pair<std::string, std::string>>{
              {"remove", "a b"}, {"remove", ".."}, {"rollback", "x/y"}, {"fighter-enable", "."}, {"install-all", ""},
-             {"install-enable-now", "newpack"}}) {
+             {"install-enable-now", "newpack"}, {"remove", "-x"}, {"fighter-enable", "--prerelease"},
+             {"rollback", "..."}, {"remove", "NUL"}, {"install", "com1.zip"}}) {
         EXPECT_FALSE(pcui::mod_start(command, id)) << command << " " << id;
         EXPECT_EQ(pcui::mod_status(), quiet) << command << " " << id;
     }

@@ -58,8 +58,14 @@ TEST(ModsText, TrimTakesOnlyBlanksAndLineEnds) {
 }
 
 TEST(ModsText, PackNames) {
-    for (const char *ok : {"a", "A-b_c.9", "...", ".x", "verilune-hd"}) EXPECT_TRUE(pcui::pack_name(ok)) << ok;
-    for (const char *bad : {"", ".", "..", "a b", "a/b", "a\\b", "caf\xC3\xA9", "a;b", "a:b"})
+    for (const char *ok : {"a", "A-b_c.9", ".x", "verilune-hd", "a-", "CONSOLE", "com10", "LPT", "nul_pack",
+                           "x.CON", "COMx"})
+        EXPECT_TRUE(pcui::pack_name(ok)) << ok;
+    // An option for the mod manager, a name Windows shortens to the Mods folder itself ("..." loses its dots) or
+    // to another name, and the device names Windows opens in every folder.
+    for (const char *bad : {"", ".", "..", "a b", "a/b", "a\\b", "caf\xC3\xA9", "a;b", "a:b", "-", "--id", "-x.y",
+                            "...", "pack.", "CON", "con", "Nul.txt", "aux.tar.gz", "PRN", "COM1", "com9.zip", "LPT0",
+                            "lpt5"})
         EXPECT_FALSE(pcui::pack_name(bad)) << bad;
 }
 

@@ -148,6 +148,19 @@ TEST_F(SaveImport, AnApplyNeedsAPreviewThatWouldWriteSomething) {
     EXPECT_EQ(pcui::save_import_view().token, "");
 }
 
+// The source stands where the importer takes its one positional argument: typed as "-x" or "--force" it would read
+// as an option. A relative source goes absolute (the importer starts in the same working folder).
+TEST_F(SaveImport, ARelativeSourceIsMadeAbsoluteSoItCannotReadAsAnOption) {
+    importer("[import]\\nmessage=ok\\n");
+    for (const char *typed : {"-x", "--force", "exports/saves.zip"}) {
+        ASSERT_TRUE(pcui::save_import_start(typed, false, false, false)) << typed;
+        ASSERT_TRUE(finish_import());
+        std::vector<std::string> args = reported_args();
+        ASSERT_GE(args.size(), 4u);
+        EXPECT_EQ(args[3], fs::absolute(fs::u8path(typed)).u8string());
+    }
+}
+
 TEST_F(SaveImport, AnOversizedResultIsNotRead) {
     std::string big = "[import]\nmessage=too big\n";
     big += std::string(65537 - big.size(), '#');

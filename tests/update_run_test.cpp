@@ -95,4 +95,24 @@ TEST_F(UpdateRun, AStagedAppIsSwappedInAndStartedWithUpdated) {
     EXPECT_FALSE(fs::exists(home / ".update"));
 }
 
+// The answer's tag becomes a value on the engine's command line: one that would read as an option of its own never
+// reaches it, and the update stops with a sentence instead.
+TEST_F(UpdateRun, ATagThatCouldReadAsAnOptionNeverReachesTheEngine) {
+    const fs::path home = dir / "home";
+    const fs::path program = home / ("VantorOlvane" + std::string(OLVANE_EXE_SUFFIX));
+    fs::create_directories(home);
+    fs::copy_file(olvane_test::app_path(), program);
+    fs::rename(payload, home / "payload");
+    payload = home / "payload";
+    olvane_test::write_file(plan, "on --check-app-update\nlog check\n"
+                                  "write {opt:--check-app-update} current=1.3.0\\ntag=--stage-dir=/elsewhere\\n"
+                                  "version=1.4.0\\n\n"
+                                  "on --stage-app\nlog stage {opt:--stage-app}\n");
+    EXPECT_EQ(run("500:uiwait:home.update;1500:ui:update.download;2500:ui:update.back;3500:quit", program), 0);
+    std::string log = app_test::session_err(logs);
+    EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
+    EXPECT_EQ(count_of(log, "[APP] update: downloading"), 0u) << log;
+    EXPECT_EQ(app_test::lf_lines(olvane_test::read_file(calls)), "check\n") << "no staging was started";
+}
+
 } // namespace

@@ -108,6 +108,13 @@ void start_download() {
         g_stage = Stage::NotBundle;
         return;
     }
+    // The tag reaches the engine's command line: an answer's text that could read as an option never does.
+    if (!release_tag(g_tag)) {
+        g_error = "The update names no release that can be downloaded. Download v" + g_version +
+                  " from the release page instead.";
+        g_stage = Stage::Failed;
+        return;
+    }
     g_staged = home / ".update";
     // The engine wants a fresh stage folder; an unfinished earlier run may have left one.
     std::string ignored;

@@ -145,13 +145,35 @@ std::string trim(const std::string &text) {
 }
 
 bool pack_name(const std::string &text) {
-    if (text.empty() || text == "." || text == "..") return false;
+    if (text.empty() || text.front() == '-' || text.back() == '.') return false;
     for (unsigned char c : text) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                   c == '-' || c == '.';
         if (!ok) return false;
     }
+    // Windows opens the device for these names in every folder, whatever extension follows.
+    std::string stem = text.substr(0, text.find('.'));
+    for (char &c : stem)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return false;
+    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '0' &&
+        stem[3] <= '9')
+        return false;
     return true;
+}
+
+std::string absolute_path_text(const std::string &path) {
+    if (path.empty()) return path;
+    std::filesystem::path given;
+    try {
+        given = std::filesystem::u8path(path);
+    } catch (...) {
+        return std::string();
+    }
+    if (given.is_absolute()) return path;
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(given, ec);
+    return ec ? std::string() : path_utf8(whole);
 }
 
 // ---- Header checks --------------------------------------------------------------------------------------------------

@@ -161,8 +161,9 @@ bool start_job(const std::string &request, const std::string &id) {
     if (g_testing_versions)
         args.push_back("--prerelease");
     if (!id.empty()) {
+        // An id is a pack name, which never begins with "-"; a ZIP's path is made absolute so it cannot either.
         args.push_back(command == "install-local" ? "--archive" : "--id");
-        args.push_back(id);
+        args.push_back(command == "install-local" ? absolute_path_text(id) : id);
     }
     if (known->language_pack && !g_fighter_language.empty()) {
         args.push_back("--language-pack");
@@ -382,8 +383,9 @@ void mod_set_prerelease(bool on) {
 void mod_set_language(const std::string &pack) {
     if (g_running)
         return;
-    g_fighter_language =
-        !pack.empty() && pack_name(pack) ? path_utf8(path_of(folder_path(Folder::Mods)) / pack) : std::string();
+    g_fighter_language = !pack.empty() && pack_name(pack)
+                             ? absolute_path_text(path_utf8(path_of(folder_path(Folder::Mods)) / pack))
+                             : std::string();
 }
 
 } // namespace pcui

@@ -44,8 +44,13 @@ struct ModGroup {
 std::string path_utf8(const std::filesystem::path &path);
 // Without leading and trailing spaces, tabs, CRs and LFs.
 std::string trim(const std::string &text);
-// A usable pack folder name (also a mod id): ASCII letters, digits, "_", "-", "."; not empty, "." or "..".
+// A usable pack folder name (also a mod id): ASCII letters, digits, "_", "-", "."; not empty; not beginning with "-"
+// (it would read as an option of the mod manager); not ending in "." (Windows drops it, so "..." would name the
+// Mods folder itself); not a Windows device name (CON, NUL, COM1, ... with or without an extension).
 bool pack_name(const std::string &text);
+// A path for a child program's command line: a relative one made absolute against the working folder (where the
+// child starts too), so no path can read as an option; an absolute text is kept exactly as it is.
+std::string absolute_path_text(const std::string &path);
 
 // Header checks of a pack folder's manifest.ini / language.ini; "" when usable. language_problem writes the
 // title whenever a name line was read.

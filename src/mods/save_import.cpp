@@ -95,7 +95,9 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
     if (job.empty())
         return fail("Could not create a temporary folder for save import.");
 
-    std::vector<std::string> args = {interpreter, "-B",  path_utf8(importer), source, "--save-dir",
+    // The source stands where the importer takes its one positional argument: made absolute, it cannot read as an
+    // option.
+    std::vector<std::string> args = {interpreter, "-B",  path_utf8(importer), absolute_path_text(source), "--save-dir",
                                      folder_path(Folder::Saves), "--report", path_utf8(job / "result.ini")};
     if (options)
         args.push_back("--include-options");
