@@ -61,8 +61,9 @@ TEST(AppCommandLine, OptionsFillTheFirstRunAndTheDecisions) {
                                    "--launcher", "-psn_1", "-NS", "v"},
                                   &options, &error));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(app::first_run().dump, "game.iso");
-    EXPECT_EQ(app::first_run().data, "D");
+    // Pinned down where the app started: once an install loads, the working folder is the game's folder.
+    EXPECT_EQ(app::first_run().dump, (fs::current_path() / "game.iso").u8string());
+    EXPECT_EQ(app::first_run().data, (fs::current_path() / "D").u8string());
     EXPECT_TRUE(options.has_install);
     EXPECT_EQ(options.install, "I");
     EXPECT_TRUE(options.has_payload);
@@ -73,31 +74,39 @@ TEST(AppCommandLine, OptionsFillTheFirstRunAndTheDecisions) {
     app::Options forced;
     ASSERT_TRUE(app::read_options({"--first-setup", "0", "1", "d"}, &forced, &error));
     EXPECT_TRUE(forced.force_launcher);
+    const std::string absolute = (fs::current_path().root_path() / "games" / "dump.iso").u8string();
+    ASSERT_TRUE(app::read_options({"--dump", absolute, "--data", ""}, &forced, &error));
+    EXPECT_EQ(app::first_run().dump, absolute);
+    EXPECT_EQ(app::first_run().data, "") << "an empty value stays empty";
     EXPECT_FALSE(app::read_options({"--play", "--dump"}, &forced, &error));
     EXPECT_EQ(error, "Unknown option: --dump");
 }
 
 // ---- paths pinned at start --------------------------------------------------------------------------
 
-// Loading the receipt moves the working folder; the user base and the settings path must not move with it.
-TEST(AppStartPaths, RelativeUserBaseAndSettingsStayWhereTheAppStarted) {
+// Loading the receipt moves the working folder; the user base, the settings path and the data folder must not move
+// with it.
+TEST(AppStartPaths, RelativeUserBaseSettingsAndDataStayWhereTheAppStarted) {
     olvane_test::TempDir tmp;
     fs::path before = fs::current_path();
     fs::create_directories(tmp.path / "start");
     fs::create_directories(tmp.path / "game-source");
     fs::current_path(tmp.path / "start");
     fs::path start = fs::current_path();
+    const std::string kept = (start / "kept").u8string();
     struct Case {
-        const char *settings, *base;
-        std::string settings_after, base_after;
+        const char *settings, *base, *data;
+        std::string settings_after, base_after, data_after;
     } cases[] = {
-        {"mine.ini", "base", (start / "mine.ini").u8string(), (start / "base").u8string()},
-        {"NONE", "", "NONE", ""},
-        {"none", nullptr, "none", ""},
-        {"", "", "", ""},
+        {"mine.ini", "base", "my data", (start / "mine.ini").u8string(), (start / "base").u8string(),
+         (start / "my data").u8string()},
+        {"NONE", "", "", "NONE", "", ""},
+        {"none", nullptr, nullptr, "none", "", ""},
+        {"", "", kept.c_str(), "", "", kept},
     };
     for (const Case &c : cases) {
-        for (auto [name, value] : {std::pair{"OLVANE_SETTINGS", c.settings}, {"VANTOR_APP_USER_BASE", c.base}}) {
+        for (auto [name, value] : {std::pair{"OLVANE_SETTINGS", c.settings}, {"VANTOR_APP_USER_BASE", c.base},
+                                   {"VANTOR_DATA", c.data}}) {
             if (value)
                 app::os::set_env(name, value);
             else
@@ -107,6 +116,7 @@ TEST(AppStartPaths, RelativeUserBaseAndSettingsStayWhereTheAppStarted) {
         fs::current_path(tmp.path / "game-source");
         EXPECT_EQ(app::env_text("OLVANE_SETTINGS"), c.settings_after) << c.settings;
         EXPECT_EQ(app::env_text("VANTOR_APP_USER_BASE"), c.base_after) << (c.base ? c.base : "(unset)");
+        EXPECT_EQ(app::env_text("VANTOR_DATA"), c.data_after) << (c.data ? c.data : "(unset)");
         if (!c.base_after.empty()) {
             EXPECT_EQ(app::os::user_base(), start / "base");
             EXPECT_EQ(app::state_dir(), start / "base" / "VantorOlvane");
@@ -115,6 +125,7 @@ TEST(AppStartPaths, RelativeUserBaseAndSettingsStayWhereTheAppStarted) {
     }
     app::os::unset_env("OLVANE_SETTINGS");
     app::os::unset_env("VANTOR_APP_USER_BASE");
+    app::os::unset_env("VANTOR_DATA");
     fs::current_path(before);
 }
 

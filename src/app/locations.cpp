@@ -63,10 +63,13 @@ void pin_start_paths() {
             ch = static_cast<char>(ch - 'A' + 'a');
     if (!settings.empty() && lowered != "none")
         os::set_env("OLVANE_SETTINGS", text_of(absolute_of(path_of(settings))));
-    // The user base holds the logs, the location record and the Steam answers, all looked up after the move.
-    std::string base = env_text("VANTOR_APP_USER_BASE");
-    if (!base.empty())
-        os::set_env("VANTOR_APP_USER_BASE", text_of(absolute_of(path_of(base))));
+    // The user base holds the logs, the location record and the Steam answers, all looked up after the move; the
+    // data folder is proposed to a first setup and read by the pages.
+    for (const char *name : {"VANTOR_APP_USER_BASE", "VANTOR_DATA"}) {
+        std::string given = env_text(name);
+        if (!given.empty())
+            os::set_env(name, absolute_text(given));
+    }
 }
 
 void default_locations(std::filesystem::path *root, std::filesystem::path *data) {

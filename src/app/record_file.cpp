@@ -44,6 +44,14 @@ std::string text_of(const std::filesystem::path &path) {
     }
 }
 
+std::string absolute_text(const std::string &utf8) {
+    if (utf8.empty())
+        return utf8;
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(path_of(utf8), ec);
+    return ec ? utf8 : text_of(whole);
+}
+
 const char *env_value(const char *name) { return std::getenv(name); }
 
 std::string env_text(const char *name) {

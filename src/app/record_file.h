@@ -24,6 +24,8 @@ bool has_file(const std::filesystem::path &dir, const char *name);
 // Paths and UTF-8 text, both ways, never throwing.
 std::filesystem::path path_of(const std::string &utf8);
 std::string text_of(const std::filesystem::path &path);
+// A path's text made absolute against the working folder; "" stays "".
+std::string absolute_text(const std::string &utf8);
 
 // An environment variable: null when it is not defined.
 const char *env_value(const char *name);

@@ -1,5 +1,6 @@
 // The command line: the hand-off prefix, the forwarded arguments and the options.
 #include "app.h"
+#include "record_file.h"
 #include "start_up.h"
 
 #include <cstring>
@@ -64,9 +65,10 @@ bool read_options(const std::vector<std::string> &args, Options *options, std::s
             options->has_payload = true;
             options->payload = args[++i];
         } else if (arg == "--dump" && rest >= 1) {
-            first_run().dump = args[++i];
+            // Pinned down at once: loading an install moves the working folder into the game's.
+            first_run().dump = absolute_text(args[++i]);
         } else if (arg == "--data" && rest >= 1) {
-            first_run().data = args[++i];
+            first_run().data = absolute_text(args[++i]);
         } else if (arg == "--play") {
             options->play_now = true;
         } else if (arg == "--launcher") {

@@ -34,14 +34,14 @@ struct Options {
     bool force_launcher = false;
 };
 
-// Reads the options left to right: sets "--updated", the first run's dump and data, records the one-shot
-// setup requests at once. False with "Unknown option: " + the argument.
+// Reads the options left to right: sets "--updated", the first run's dump and data (made absolute), records the
+// one-shot setup requests at once. False with "Unknown option: " + the argument.
 bool read_options(const std::vector<std::string> &args, Options *options, std::string *error);
 
 // ---- Locations ----------------------------------------------------------------------------------
 
-// Makes a relative OLVANE_SETTINGS and VANTOR_APP_USER_BASE absolute against the folder the app was started in:
-// loading the receipt moves the working folder, and both are read again after that.
+// Makes a relative OLVANE_SETTINGS, VANTOR_APP_USER_BASE and VANTOR_DATA absolute against the folder the app was
+// started in: loading the receipt moves the working folder, and all are read again after that.
 void pin_start_paths();
 
 // The install root: the named folder, VANTOR_INSTALL_DIR, a receipt near the program, the portable
