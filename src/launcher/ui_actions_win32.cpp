@@ -4,12 +4,14 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <filesystem>
 #include <string>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app_os.h"
 #include "pc_ui.h"
 #include "pc_ui_model.h"
 #include "ui_actions_platform.h"
@@ -33,8 +35,13 @@ bool shell_open(const std::string &path, bool reveal) {
     if (target.empty()) return false;
     HINSTANCE result;
     if (reveal) {
+        // By its full path in the Windows folder: a bare name would let a planted explorer.exe in the app's or the
+        // game's folder answer.
+        std::filesystem::path windows = app::os::windows_folder();
+        if (windows.empty()) return false;
+        std::wstring explorer = (windows / L"explorer.exe").wstring();
         std::wstring parameters = L"/select,\"" + target + L"\"";
-        result = ShellExecuteW(nullptr, L"open", L"explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+        result = ShellExecuteW(nullptr, L"open", explorer.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
     } else {
         result = ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
