@@ -77,21 +77,14 @@ int replace_folder(std::string &text, const std::string &from, const std::string
 
 // ---- moved one-folder installs ----------------------------------------------------------------
 
-namespace {
-
-// The receipt of a one-folder install that was moved or copied still names the old folder.
-void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
-    std::filesystem::path here = program_folder();
-    if (!portable_here() || !same_path_text(root, here / "game"))
-        return;
+bool moved_receipt(const std::string &text, const std::filesystem::path &here, std::string *moved,
+                   std::filesystem::path *old_root) {
     auto receipt = json_values(text);
     std::string old_data = receipt["data"];
     std::string old_source = receipt["source"];
     std::filesystem::path new_data = here / "data";
-    std::error_code ec;
-    if (old_data.empty() || same_path_text(path_of(old_data), new_data) ||
-        !std::filesystem::is_directory(new_data, ec))
-        return;
+    if (old_data.empty() || same_path_text(path_of(old_data), new_data))
+        return false;
 
     // The install root is what comes before "\versions\" in the source folder.
     size_t cut = std::string::npos;
@@ -107,12 +100,28 @@ void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
         }
     }
     if (cut == std::string::npos)
-        return;
-    std::filesystem::path old_root = path_of(old_source.substr(0, cut));
+        return false;
+    *old_root = path_of(old_source.substr(0, cut));
+    *moved = text;
+    replace_folder(*moved, json_escaped(*old_root), json_escaped(here / "game"));
+    replace_folder(*moved, json_escaped(path_of(old_data)), json_escaped(new_data));
+    return true;
+}
 
-    std::string copy = text;
-    replace_folder(copy, json_escaped(old_root), json_escaped(here / "game"));
-    replace_folder(copy, json_escaped(path_of(old_data)), json_escaped(new_data));
+namespace {
+
+// The receipt of a one-folder install that was moved or copied still names the old folder.
+void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
+    std::filesystem::path here = program_folder();
+    if (!portable_here() || !same_path_text(root, here / "game"))
+        return;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(here / "data", ec))
+        return;
+    std::string copy;
+    std::filesystem::path old_root;
+    if (!moved_receipt(text, here, &copy, &old_root))
+        return;
 
     auto moved = json_values(copy);
     std::filesystem::path executable = path_of(moved["executable"]);

@@ -16,6 +16,10 @@ std::string read_first_line(const std::filesystem::path &path) {
     std::string bytes;
     if (!read_record(path, &bytes, 65536))
         return "";
+    return first_line(bytes);
+}
+
+std::string first_line(const std::string &bytes) {
     size_t end = bytes.find('\n');
     std::string line = bytes.substr(0, end);
     if (end != std::string::npos && !line.empty() && line.back() == '\r')

@@ -17,6 +17,8 @@ bool read_record(const std::filesystem::path &path, std::string *bytes, size_t m
 
 // The first line of a text record (a CR before its LF dropped); "" when it cannot be read.
 std::string read_first_line(const std::filesystem::path &path);
+// The same rule over bytes already read.
+std::string first_line(const std::string &bytes);
 
 // The regular file `name` stands in `dir`.
 bool has_file(const std::filesystem::path &dir, const char *name);
