@@ -311,14 +311,23 @@ TEST(OsNewFiles, ANewFileOrFolderIsNeverOneThatWasThere) {
     EXPECT_TRUE(app::os::write_new(file, "abc", 3));
     EXPECT_TRUE(app::os::write_new(file, "def", 3));
     EXPECT_TRUE(app::os::flush_new(file));
-    std::string back;
-    EXPECT_TRUE(app::os::read_new(file, 0, 100, &back));
-    EXPECT_EQ(back, "abcdef");
     app::os::NewFile second;
     EXPECT_FALSE(app::os::create_new_file(path, &second, &error)) << "it is there now";
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(app::os::close_new(file));
     EXPECT_EQ(read_file(path), "abcdef");
+    // Held, it reads as what was written; on Windows nobody else may write it or take it away meanwhile.
+    app::os::InFile held;
+    ASSERT_TRUE(app::os::hold_in(path, &held));
+    std::string back;
+    EXPECT_TRUE(app::os::read_in(held, 0, 100, &back));
+    EXPECT_EQ(back, "abcdef");
+    if (!posix_forms()) {
+        std::error_code ec;
+        fs::rename(path, temp / "moved.bin", ec);
+        EXPECT_TRUE(ec) << "renamed while held";
+    }
+    app::os::close_in(held);
     if (posix_forms()) {
         EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         fs::create_symlink(temp / "target.bin", temp / "link.bin");

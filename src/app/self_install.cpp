@@ -73,30 +73,29 @@ std::string unpack_bytes(const unsigned char *bytes, uint32_t size, const std::s
         return "This program's setup files are damaged. Download it again.";
     const std::string not_written =
         "The setup files could not be written to " + text_of(os::temp_folder()) + " (is the disk full?).";
-    // A new file under a name no other program can guess, open until the unpack is over: nothing planted in a shared
-    // temporary folder is written through, and on Windows nobody can change the file while the tools read it.
-    os::NewFile file;
+    // A new file under a name no other program can guess: nothing planted in a shared temporary folder is written
+    // through. Then it is held open while the tools read it (on Windows no other process may change it meanwhile),
+    // and what is unpacked is what the file holds: its digest is checked on the file as read back through that hold.
+    os::NewFile out;
     std::string why;
-    fs::path zip = os::new_temp_file(os::k_payload_zip_head, ".zip", &file, &why);
+    fs::path zip = os::new_temp_file(os::k_payload_zip_head, ".zip", &out, &why);
     if (zip.empty())
         return not_written;
-    std::error_code ec;
-    auto drop = [&] {
-        os::close_new(file);
-        fs::remove(zip, ec);
-    };
-    // What is unpacked is what the file holds: its digest is checked as read back, not only in memory.
-    std::string written;
-    if (!os::write_new(file, reinterpret_cast<const char *>(bytes), size) ||
-        !os::read_new(file, 0, static_cast<size_t>(size) + 1, &written) || written.size() != size ||
-        sha256(reinterpret_cast<const unsigned char *>(written.data()), size) != digest) {
-        drop();
+    bool written = os::write_new(out, reinterpret_cast<const char *>(bytes), size);
+    written = os::close_new(out) && written;
+    os::InFile held;
+    std::string back;
+    if (!written || !os::hold_in(zip, &held) || !os::read_in(held, 0, static_cast<size_t>(size) + 1, &back) ||
+        back.size() != size || sha256(reinterpret_cast<const unsigned char *>(back.data()), size) != digest) {
+        os::close_in(held);
+        os::remove_path(zip, &why);
         return not_written;
     }
-    std::string().swap(written);
-    fs::create_directories(dest, ec);
+    std::string().swap(back);
+    os::make_folders(dest, &why);
     int code = os::unpack_zip(zip, dest);
-    drop();
+    os::close_in(held);
+    os::remove_path(zip, &why);
     if (code != 0 || !has_file(dest, "manifest.json")) {
         remove_wholly(dest);
         return "The setup files could not be unpacked into " + text_of(dest) + ".";

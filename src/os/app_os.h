@@ -37,8 +37,6 @@ struct NewFile {
 bool create_new_file(const std::filesystem::path &path, NewFile *file, std::string *error);
 // Appends `size` bytes; false on a write error.
 bool write_new(NewFile &file, const char *bytes, size_t size);
-// Up to `max` bytes from `offset` of what was written, read back through the same handle; false on a read error.
-bool read_new(NewFile &file, uint64_t offset, size_t max, std::string *out);
 // Flushes what was written to the disk; false when that failed.
 bool flush_new(NewFile &file);
 // False when the file did not close cleanly (its last bytes may be lost).
@@ -139,6 +137,9 @@ struct InFile {
 bool open_in(const std::filesystem::path &path, InFile *file);
 // As open_in, but a symbolic link at `path` itself is refused too.
 bool open_in_here(const std::filesystem::path &path, InFile *file);
+// As open_in_here, and while it is open no other process may write, rename or delete the file (Windows; elsewhere
+// the shared temporary folder's sticky bit keeps other users from it): what is read stays what the file holds.
+bool hold_in(const std::filesystem::path &path, InFile *file);
 // Up to `max` bytes from `offset` into `out` (fewer at the end of the file); false on a read error.
 bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out);
 void close_in(InFile &file);

@@ -268,12 +268,6 @@ bool write_new(NewFile &file, const char *bytes, size_t size) {
     return file.handle >= 0 && write_all(static_cast<int>(file.handle), bytes, size);
 }
 
-bool read_new(NewFile &file, uint64_t offset, size_t max, std::string *out) {
-    InFile view;
-    view.handle = file.handle;
-    return read_in(view, offset, max, out);
-}
-
 bool flush_new(NewFile &file) {
     if (file.handle >= 0 && fault_point("flush", file.path))
         return (errno = EIO, false);
@@ -478,6 +472,8 @@ bool open_reader(const fs::path &path, InFile *file, int flags) {
 bool open_in(const fs::path &path, InFile *file) { return open_reader(path, file, 0); }
 
 bool open_in_here(const fs::path &path, InFile *file) { return open_reader(path, file, O_NOFOLLOW); }
+
+bool hold_in(const fs::path &path, InFile *file) { return open_in_here(path, file); }
 
 bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out) {
     out->clear();

@@ -191,12 +191,6 @@ bool write_new(NewFile &file, const char *bytes, size_t size) {
     return true;
 }
 
-bool read_new(NewFile &file, uint64_t offset, size_t max, std::string *out) {
-    InFile view;
-    view.handle = file.handle;
-    return read_in(view, offset, max, out);
-}
-
 bool flush_new(NewFile &file) {
     if (file.handle != -1 && fault_point("flush", file.path)) {
         SetLastError(ERROR_WRITE_FAULT);
@@ -404,12 +398,10 @@ void unset_env(const char *name) { set_env(name, std::string()); }
 
 namespace {
 
-bool open_reader(const fs::path &path, InFile *file, bool follow) {
+bool open_reader(const fs::path &path, InFile *file, bool follow, DWORD sharing) {
     *file = InFile{};
-    // Every sharing mode, so the writer may replace or delete the file with a rename while it is open here. Without
-    // backup semantics a folder does not open; pipes and devices are refused by their type.
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING,
+    // Without backup semantics a folder does not open; pipes and devices are refused by their type.
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
@@ -425,11 +417,16 @@ bool open_reader(const fs::path &path, InFile *file, bool follow) {
     return true;
 }
 
+// Every sharing mode, so the writer may replace or delete the file with a rename while it is open here.
+constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 } // namespace
 
-bool open_in(const fs::path &path, InFile *file) { return open_reader(path, file, true); }
+bool open_in(const fs::path &path, InFile *file) { return open_reader(path, file, true, k_share_all); }
 
-bool open_in_here(const fs::path &path, InFile *file) { return open_reader(path, file, false); }
+bool open_in_here(const fs::path &path, InFile *file) { return open_reader(path, file, false, k_share_all); }
+
+bool hold_in(const fs::path &path, InFile *file) { return open_reader(path, file, false, FILE_SHARE_READ); }
 
 bool read_in(InFile &file, uint64_t offset, size_t max, std::string *out) {
     out->clear();
