@@ -224,7 +224,10 @@ int standin::run_plan(const std::string &plan_path, int argc, char **argv) {
     } else if (verb == "run" || verb == "spawn") {
       start(args, verb == "run");
     } else if (verb == "signal") {
-      std::raise(std::atoi(a.c_str()));
+      // At its default first: a sanitizer's handler would turn the crash into an ordinary exit.
+      int sig = std::atoi(a.c_str());
+      std::signal(sig, SIG_DFL);
+      std::raise(sig);
     } else if (verb == "exit") {
       return std::atoi(a.c_str());
     } else {
