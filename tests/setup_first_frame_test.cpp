@@ -153,9 +153,10 @@ TEST_F(FirstFrame, NothingInstalledShowsTheWizardOrRepair) {
 
 TEST_F(FirstFrame, FirstSetupStartsWhenTheToolsCheckAnswers) {
     use_payload();
-    // The Build Tools check takes a moment and says "missing"; the setup run reports its command line.
+    // The Build Tools check takes a moment and says "missing"; the setup run reports its command line and lasts long
+    // enough to be seen running between two frames of a loaded machine.
     write_file(plan, "on --check-toolchain\nsleep 200\nexit 3\n"
-                     "on --bundled-only\nreport {env:SETUP_TEST_REPORT}\nexit 0\n");
+                     "on --bundled-only\nreport {env:SETUP_TEST_REPORT}\nsleep 500\nexit 0\n");
     app::first_run() = app::FirstRun{"/proposed copy", root.u8string(), (dir / "data").u8string()};
     app::first_setup(0, true, "/the copy");
     frame();
