@@ -143,6 +143,43 @@ TEST_F(AppStart, GivenPathsAreMadeAbsolute) {
     EXPECT_EQ(startup_line(log()), line);
 }
 
+// What copies that no longer run left in the temporary folder (an interrupted unpack's ZIP, a setup run's folder)
+// goes at the next start; what a running copy has there stays.
+TEST_F(AppStart, LeftoversOfEndedCopiesInTheTemporaryFolderGo) {
+    const fs::path temp = tmp.path / "temp";
+    fs::create_directories(temp);
+    const std::string ended = "4000000001"; // no process has this id
+    const std::string running = std::to_string(app::os::process_id());
+    const fs::path zip = temp / ("VantorOlvane-payload-" + ended + ".zip");
+    const fs::path scratch = temp / ("VantorOlvane-setup-" + ended + "-20261231-120000-0123456789abcdef");
+    const fs::path kept = temp / ("VantorOlvane-setup-" + running + "-20261231-120000-0123456789abcdef");
+    olvane_test::write_file(zip, "PK");
+    olvane_test::write_file(scratch / "status.txt", "Build 3 of 9");
+    olvane_test::write_file(kept / "status.txt", "Build 3 of 9");
+    // The run's own temporary folder; this process keeps its own afterwards.
+    struct Kept {
+        const char *name;
+        bool had;
+        std::string value;
+    } before[] = {{"TMPDIR", false, ""}, {"TMP", false, ""}, {"TEMP", false, ""}};
+    for (Kept &k : before)
+        if (const char *value = std::getenv(k.name))
+            k.had = true, k.value = value;
+    const std::string folder = temp.u8string();
+    int code = run({}, {{"TMPDIR", folder}, {"TMP", folder}, {"TEMP", folder}}).code;
+    for (const Kept &k : before) {
+        if (k.had)
+            app::os::set_env(k.name, k.value);
+        else
+            app::os::unset_env(k.name);
+    }
+    ASSERT_EQ(code, 0);
+    EXPECT_FALSE(fs::exists(zip));
+    EXPECT_FALSE(fs::exists(scratch));
+    EXPECT_TRUE(fs::exists(kept / "status.txt"));
+    EXPECT_NE(log().find("[APP] removed 2 temporary leftover(s) of copies that ended"), std::string::npos) << log();
+}
+
 TEST_F(AppStart, EmptyPayloadOptionLooksUpAsIfNoneWasGiven) {
     ASSERT_EQ(run({"--payload", ""}).code, 0);
     EXPECT_NE(startup_line(log()).find("setup files none (v)"), std::string::npos) << log();
