@@ -398,17 +398,44 @@ void unset_env(const char *name) { set_env(name, std::string()); }
 
 namespace {
 
+// Every sharing mode, so the writer may replace or delete the file with a rename while it is open here.
+constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The file itself (not what it leads to) is a symbolic link or a junction. Other reparse points, such as a synced
+// folder's cloud files, are ordinary files to their reader.
+bool is_link_entry(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return true;
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag))
+        return true; // a reparse point of unknown kind: taken as a link
+    return tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
 bool open_reader(const fs::path &path, InFile *file, bool follow, DWORD sharing) {
     *file = InFile{};
+    if (!follow) {
+        // Looked at without following it first: a link is refused, anything else is then opened as usual.
+        HANDLE entry = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, k_share_all, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (entry == INVALID_HANDLE_VALUE)
+            return false;
+        bool link = is_link_entry(entry);
+        CloseHandle(entry);
+        if (link)
+            return false;
+    }
     // Without backup semantics a folder does not open; pipes and devices are refused by their type.
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (!follow && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(handle);
         return false;
     }
@@ -416,9 +443,6 @@ bool open_reader(const fs::path &path, InFile *file, bool follow, DWORD sharing)
     file->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     return true;
 }
-
-// Every sharing mode, so the writer may replace or delete the file with a rename while it is open here.
-constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 } // namespace
 
