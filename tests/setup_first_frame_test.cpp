@@ -164,7 +164,10 @@ TEST_F(FirstFrame, FirstSetupStartsWhenTheToolsCheckAnswers) {
     EXPECT_EQ(app::g_experience, 0);
     EXPECT_FALSE(app::g_hd) << "Original has no upscaled textures";
     EXPECT_STREQ(app::g_dump, "/the copy");
-    ASSERT_TRUE(frames_until([] { return app::g_screen == app::Screen::Running; })) << app::g_form_error;
+    // A quick engine may have ended within the frame that started it: its result page is up then.
+    ASSERT_TRUE(frames_until([] {
+        return app::g_screen == app::Screen::Running || app::g_screen == app::Screen::Finished;
+    })) << app::g_form_error;
     EXPECT_TRUE(app::g_apply_experience);
     EXPECT_EQ(app::g_run.title, "SETTING UP YOUR GAME");
     end_run();
