@@ -26,7 +26,7 @@ const char k_script[] =
     "if not exist \"%VANTOR_REMOVE_PROGRAM%\" goto gone\r\n"
     "set /a VANTOR_REMOVE_TRIES+=1 >nul\r\n"
     "if %VANTOR_REMOVE_TRIES% geq 60 goto done\r\n"
-    "ping -n 2 -4 127.0.0.1 >nul 2>&1\r\n"
+    "ping -n 2 127.0.0.1 >nul 2>&1\r\n"
     "goto again\r\n"
     ":gone\r\n"
     "del /f /q \"%VANTOR_REMOVE_PROGRAM%.old\" >nul 2>&1\r\n"
