@@ -46,6 +46,12 @@ struct App {
         fs::create_directories(home / "game");
         fs::copy_file(probe(), home / "VantorOlvane.exe");
         olvane_test::write_file(home / "VantorOlvane.exe.old", "old");
+        // What an interrupted placement or update leaves is the app's own too.
+        olvane_test::write_file(home / "VantorOlvane.exe.new", "new");
+        olvane_test::write_file(home / "payload.sha256.new", "abc\n");
+        olvane_test::write_file(home / "place.lock", "");
+        olvane_test::write_file(home / "place-steps.txt", "end\n");
+        olvane_test::write_file(home / ".update" / "payload" / "manifest.json", "{}");
         olvane_test::write_file(home / "payload" / "engine" / "run.py", "");
         olvane_test::write_file(home / "payload.sha256", "abc\n");
         olvane_test::write_file(home / ".vantor-portable", "marker\n");
@@ -130,7 +136,9 @@ TEST(Removal, WhatTheAppDidNotPutThereStays) {
     if (!under_wine()) {
         EXPECT_TRUE(wait_gone(app.script(), 5000));
     }
-    for (const char *left : {"VantorOlvane.exe.old", "payload.old", "payload.new", "payload.sha256", ".vantor-portable"})
+    for (const char *left : {"VantorOlvane.exe.old", "VantorOlvane.exe.new", "payload.old", "payload.new",
+                             "payload.sha256", "payload.sha256.new", ".vantor-portable", "place.lock",
+                             "place-steps.txt", ".update"})
         EXPECT_TRUE(gone(app.home / left)) << left;
     EXPECT_TRUE(fs::exists(app.home / "game" / "default.xbe"));
     EXPECT_TRUE(fs::exists(app.home / "data" / "settings.ini"));
@@ -145,4 +153,25 @@ TEST(Removal, AnAppThatEndsAtOnceIsRemovedAllTheSame) {
     EXPECT_EQ(app.run(app.link, 0), ""); // no answer: it exits right after the start
     EXPECT_TRUE(wait_gone(app.home, 20000)) << "the program's folder stayed";
     EXPECT_TRUE(wait_gone(app.user, 5000));
+}
+
+// An app whose parent never reaps it stays a zombie after it has ended: that is no running app.
+TEST(Removal, AnEndedAppItsParentHasNotReapedIsRemoved) {
+    if (app_test::windows_build())
+        GTEST_SKIP() << "a Windows process that has ended is ended";
+    App app("home");
+    fs::create_directories(app.dir / "tmp");
+    app_test::prepare_env(app.dir / "base", {{"TMPDIR", (app.dir / "tmp").u8string()}});
+    // The shell starts the app and then becomes a sleep that never waits for its child.
+    app::os::Process parent;
+    std::string error;
+    ASSERT_TRUE(app::os::start({"/bin/sh", "-c", "\"$0\" \"$1\" \"$2\" \"$3\" 200 & exec sleep 20",
+                                (app.home / "VantorOlvane.exe").u8string(), app.link.u8string(), app.user.u8string(),
+                                (app.dir / "answer").u8string()},
+                               nullptr, &parent, &error))
+        << error;
+    EXPECT_TRUE(wait_gone(app.home, 8000)) << "the program's folder stayed while its parent did not reap it";
+    app::os::end_process(parent, 0, 2000);
+    app::os::unset_env("TMPDIR");
+    EXPECT_EQ(olvane_test::read_file(app.dir / "answer"), "ok");
 }
