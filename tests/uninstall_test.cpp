@@ -2,6 +2,8 @@
 // arguments, the backup it reports, what is removed and what stays), and the page's choice and end.
 #include "update_engine_fixture.h"
 
+#include "app_process.h"
+
 #include "app_screens.h"
 #include "uninstall.h"
 
@@ -11,6 +13,16 @@ using maint_test::FakeEngine;
 using ui_frames::Frames;
 
 namespace {
+
+// The same path in the other letter case, as a receipt may spell it (a drive letter "z:" for "Z:", say).
+fs::path other_case(const fs::path &path) {
+    std::string text = path.u8string();
+    for (char &ch : text)
+        ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A')
+             : (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a')
+                                        : ch;
+    return fs::u8path(text);
+}
 
 const char *const k_not_own = "The data folder is not one setup made on its own, so it is left as it is.";
 const char *const k_not_setup =
@@ -80,6 +92,9 @@ TEST_F(Uninstall, OnlyADataFolderThatSetupMadeOnItsOwnMayGo) {
         {root.root_path(), k_not_own},          // a drive
         {engine.user, k_not_own},               // the per-user folder
         {engine.dir.path, k_not_own},           // its parent
+        {other_case(engine.user), k_not_own},   // the same, spelled in the other letter case
+        {other_case(engine.dir.path), k_not_own},
+        {other_case(engine.dir / "games"), k_not_own},
         {fs::path(), k_not_own},
         {engine.dir / "plain", k_not_setup},
         {engine.dir / "missing", k_not_setup},
@@ -124,6 +139,48 @@ TEST_F(Uninstall, AVerifiedBackupIsReportedAndTheDataFolderGoes) {
     EXPECT_TRUE(app::g_removal.settings_copied);
     EXPECT_FALSE(fs::exists(data));
     EXPECT_TRUE(app::g_removal.notes.empty());
+}
+
+// Tried: the data folder was the Documents folder, where the backup goes by default; it went with the data folder.
+TEST_F(Uninstall, ABackupThatWouldLieInAFolderAboutToGoGoesBesideIt) {
+    engine.plan("on --uninstall\nmkdir {opt:--backup-dir}/save\nwrite {opt:--backup-dir}/save/slot1 progress\n"
+                "write {opt:--backup-dir}/backup.json {}\nlog backup {opt:--backup-dir}\nexit 0\n");
+    const fs::path inside_data = data / "Vantor Olvane saves 2026-01-31 10.11.12";
+    app::g_removal.backup = inside_data;
+    ASSERT_EQ(run(true), 2) << error();
+    const fs::path beside = data.parent_path() / inside_data.filename();
+    EXPECT_EQ(app::g_removal.backup, beside);
+    EXPECT_EQ(engine.called(), "backup " + beside.u8string() + "\n");
+    EXPECT_EQ(olvane_test::read_file(beside / "save" / "slot1"), "progress");
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_TRUE(app::g_removal.saves_copied);
+
+    // Inside the game's folder it moves too; elsewhere it stays where it was chosen.
+    EXPECT_EQ(app::backup_outside(root / "saves", data, root, false), data.parent_path() / "saves");
+    EXPECT_EQ(app::backup_outside(data / "saves", data, root, false), data / "saves");
+    EXPECT_EQ(app::backup_outside(backup, data, root, true), backup);
+}
+
+// Tried: a data folder that was a link, named with a separator at its end: the folder it led to was emptied.
+TEST_F(Uninstall, ADataFolderThatIsALinkLosesOnlyTheLink) {
+    if (app_test::windows_build())
+        GTEST_SKIP() << "Wine cannot make NTFS junctions; the Linux build covers this with symbolic links";
+    engine.plan("on --uninstall\nexit 0\n");
+    const fs::path target = engine.dir / "elsewhere" / "data";
+    fs::create_directories(target / "save");
+    olvane_test::write_file(target / "extraction-state.json", "{}");
+    olvane_test::write_file(target / "save" / "slot1", "progress");
+    for (const char *spelling : {"", "/"}) {
+        fs::remove_all(data);
+        fs::create_directory_symlink(target, data);
+        app::g_removal.state.store(0);
+        app::install().data = fs::u8path(data.u8string() + spelling);
+        ASSERT_EQ(run(true), 2) << error();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(data))) << spelling;
+        EXPECT_EQ(olvane_test::read_file(target / "save" / "slot1"), "progress") << spelling;
+        EXPECT_TRUE(fs::exists(target / "extraction-state.json")) << spelling;
+        fs::create_directories(root);
+    }
 }
 
 TEST_F(Uninstall, ABackupWithoutItsRecordIsNeverReported) {

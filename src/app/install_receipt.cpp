@@ -32,27 +32,6 @@ bool portable_here() { return has_file(program_folder(), k_portable_marker); }
 
 char ascii_lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
-std::u16string folded(const std::filesystem::path &path) {
-    std::u16string units;
-    try {
-        units = path.lexically_normal().u16string();
-    } catch (...) {
-        return units;
-    }
-    while (units.size() > 1 && (units.back() == u'/' || units.back() == u'\\'))
-        units.pop_back();
-    for (char16_t &unit : units) {
-        if (unit >= u'A' && unit <= u'Z')
-            unit = static_cast<char16_t>(unit - u'A' + u'a');
-        else if (unit == u'\\')
-            unit = u'/';
-    }
-    return units;
-}
-
-// Both paths lexically normalised and compared as text, ignoring case.
-bool same_path_text(const std::filesystem::path &a, const std::filesystem::path &b) { return folded(a) == folded(b); }
-
 bool separator(char ch) { return ch == '\\' || ch == '/'; }
 
 } // namespace

@@ -79,6 +79,13 @@ bool write_all(int fd, const char *data, size_t size) {
     return true;
 }
 
+// "data/" would make the system follow a folder link: the entry itself is meant.
+fs::path entry_of(fs::path path) {
+    while (!path.has_filename() && path.has_relative_path())
+        path = path.parent_path();
+    return path;
+}
+
 // ---- Child processes --------------------------------------------------------------------------------------------------
 
 // Everything the child needs is prepared before fork: after it, in a process that may have other threads, only
@@ -627,10 +634,7 @@ bool is_program(const fs::path &path) {
 }
 
 bool remove_tree(const fs::path &given, std::string *error) {
-    // "data/" would be followed into a folder link's target: the entry itself is meant.
-    fs::path path = given;
-    while (!path.has_filename() && path.has_relative_path())
-        path = path.parent_path();
+    const fs::path path = entry_of(given);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) {
         if (error)
@@ -654,7 +658,8 @@ bool remove_tree(const fs::path &given, std::string *error) {
 
 // ---- Folder links -----------------------------------------------------------------------------------------------------
 
-bool is_folder_link(const fs::path &path) {
+bool is_folder_link(const fs::path &given) {
+    const fs::path path = entry_of(given);
     struct stat link_info {};
     if (lstat(path.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode))
         return false;
@@ -673,7 +678,8 @@ bool make_junction(const fs::path &link, const fs::path &target) {
     return ::symlink(absolute.c_str(), link.c_str()) == 0;
 }
 
-bool remove_folder_link(const fs::path &link) {
+bool remove_folder_link(const fs::path &given) {
+    const fs::path link = entry_of(given);
     if (!is_folder_link(link) || fault_point("remove", link))
         return false;
     return ::unlink(link.c_str()) == 0; // the link only: what it leads to stays

@@ -29,7 +29,7 @@ void choice(UiResult *) {
     if (g_removal.data)
         ImGui::TextWrapped("It holds the copy of your dump, your saves, settings, mods and Upscaled Original Textures. "
                            "Your saves, custom fighter unlocks and settings are copied and verified first, to:\n%s",
-                           g_removal.backup.u8string().c_str());
+                           backup_outside(g_removal.backup, in.data, in.root, true).u8string().c_str());
     else
         ImGui::TextWrapped("It stays, with your saves, settings and mods, for when you install again.");
     ImGui::Spacing();

@@ -1,7 +1,7 @@
 // Uninstall's work: which data folders may go, the worker thread that removes the game step by step, and the
 // hand-over of the app's own files to the removal script once the player closes the window.
 //
-//   Choices        backup_folder, removable_data
+//   Choices        backup_folder, backup_outside, removable_data
 //   Worker         removal_step, removal_stop, removal_work, start_removal
 //   Own files      removes_itself, removal_cleanup
 #include "uninstall.h"
@@ -9,6 +9,8 @@
 #include "app.h"
 #include "app_os.h"
 #include "app_screens.h"
+#include "record_file.h"
+#include "self_install.h"
 #include "steam.h"
 
 #include <SDL3/SDL_filesystem.h>
@@ -46,10 +48,11 @@ fs::path canonical_or_empty(const fs::path &path) {
 
 bool is_root(const fs::path &path) { return !path.empty() && !path.has_relative_path(); }
 
-// `outer` is `inner` itself or one of its parents, walking up from `inner` and stopping before a root.
+// `outer` is `inner` itself or one of its parents, walking up from `inner` and stopping before a root. Letter case is
+// ignored, as Windows ignores it: "z:\\users\\bob" holds "Z:\\Users\\Bob\\AppData".
 bool holds(const fs::path &outer, const fs::path &inner) {
     for (fs::path p = inner; !p.empty() && !is_root(p); p = p.parent_path()) {
-        if (p == outer)
+        if (same_path_text(p, outer))
             return true;
         if (p.parent_path() == p)
             break;
@@ -121,14 +124,24 @@ void removal_work(fs::path root, fs::path data, bool with_data, fs::path backup,
                      log.parent_path().u8string() + ".");
         return;
     }
-    std::error_code ec;
+    std::string ignored;
     for (const char *name : {"play.lock", "setup.lock", "setup-owner.json", "app-location.txt"})
-        fs::remove(root / name, ec);
-    fs::remove(root, ec); // only when it is empty now
+        os::remove_path(root / name, &ignored);
+    std::error_code ec;
+    if (fs::is_empty(root, ec) && !ec)
+        os::remove_path(root, &ignored);
     if (with_data) {
         removal_step("Deleting the data folder");
         std::string why;
-        if (!os::remove_tree(data, &why)) {
+        bool gone = false;
+        // A data folder that is a link loses the link only: what it leads to is not this install's to delete.
+        if (os::is_folder_link(data)) {
+            gone = os::remove_folder_link(data);
+            why = "the link stays";
+        } else {
+            gone = os::remove_tree(data, &why);
+        }
+        if (!gone) {
             std::lock_guard<std::mutex> hold(g_removal.lock);
             g_removal.notes = "Some of the data folder could not be deleted (" + why + "): " + data.u8string();
         }
@@ -138,8 +151,7 @@ void removal_work(fs::path root, fs::path data, bool with_data, fs::path backup,
     if (!base.empty()) {
         fs::path mine = base / "VantorOlvane";
         for (const char *name : {"location.json", "steam.json", "steam-answer.json"})
-            fs::remove(mine / name, ec);
-        std::string ignored;
+            os::remove_path(mine / name, &ignored);
         os::remove_tree(mine / "cache", &ignored);
     }
     removal_step("Done");
@@ -157,6 +169,28 @@ fs::path backup_folder() {
     if (base.empty())
         base = os::user_base();
     return base / fs::u8path("Vantor Olvane saves " + local_time("%Y-%m-%d %H.%M.%S"));
+}
+
+fs::path backup_outside(const fs::path &backup, const fs::path &data, const fs::path &root, bool with_data) {
+    // What goes: the game's folder, and the data folder when it goes too (a link to one loses only the link).
+    std::vector<fs::path> going{root};
+    if (with_data && !os::is_folder_link(data))
+        going.push_back(data);
+    auto safe = [&](const fs::path &place) {
+        if (place.empty() || !place.has_parent_path())
+            return false;
+        for (const fs::path &folder : going)
+            if (!folder.empty() && inside(folder, place))
+                return false;
+        return true;
+    };
+    if (safe(backup))
+        return backup;
+    const fs::path name = backup.filename();
+    for (const fs::path &place : {data.parent_path() / name, os::user_base() / name})
+        if (safe(place))
+            return place;
+    return os::user_base() / name;
 }
 
 bool removable_data(const fs::path &data, const fs::path &root, std::string *why) {
@@ -190,6 +224,8 @@ void start_removal() {
         g_form_error = why;
         return;
     }
+    // The backup never lies inside a folder that is about to be deleted; the end page names where it really is.
+    g_removal.backup = backup_outside(g_removal.backup, in.data, in.root, g_removal.data);
     // The engine's uninstall takes the play lock itself.
     unlock_install();
     // Windows keeps a folder while a process works in it, and the engine inherits this one.
@@ -199,7 +235,7 @@ void start_removal() {
         os::change_dir(temp);
     fs::path logs = log_dir();
     if (!logs.empty())
-        fs::create_directories(logs, ec);
+        os::make_folders(logs, &why);
     fs::path log = logs / ("uninstall-" + local_time("%Y%m%d-%H%M%S") + ".log");
     g_removal.state.store(1);
     try {

@@ -31,6 +31,10 @@ extern Removal g_removal;
 void uninstall_page(float width, float height, UiResult *result);
 // Where saves and settings are copied: Documents (else the per-user base) / "Vantor Olvane saves <local time>".
 std::filesystem::path backup_folder();
+// Where the backup goes: `backup` unless it lies inside the game's folder or, `with_data`, the data folder, both about
+// to be deleted; then beside the data folder, else in the per-user base.
+std::filesystem::path backup_outside(const std::filesystem::path &backup, const std::filesystem::path &data,
+                                     const std::filesystem::path &root, bool with_data);
 // May the data folder be deleted along with the game? False with the player's reason.
 bool removable_data(const std::filesystem::path &data, const std::filesystem::path &root, std::string *why);
 
