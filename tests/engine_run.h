@@ -27,14 +27,16 @@ struct LauncherRun {
 };
 
 // Runs the launcher with `script` and waits for it: its exit code, -1 (and a test failure) when it did not start.
-inline int run_launcher(const LauncherRun &run, const std::string &script) {
-    app_test::prepare_env(run.user, {{"SDL_VIDEO_DRIVER", ""},
-                                     {"OLVANE_LAUNCHER_SCRIPT", script},
-                                     {"VANTOR_INSTALL_DIR", run.root.u8string()},
-                                     {"VANTOR_LOG_DIR", run.logs.u8string()},
-                                     {"OLVANE_STANDIN_PLAN", run.plan.u8string()},
-                                     {"OLVANE_STANDIN_LOG", run.calls.u8string()},
-                                     {"ASAN_OPTIONS", "detect_leaks=0"}});
+inline int run_launcher(const LauncherRun &run, const std::string &script, const app_test::Vars &more = {}) {
+    app_test::Vars vars{{"SDL_VIDEO_DRIVER", ""},
+                        {"OLVANE_LAUNCHER_SCRIPT", script},
+                        {"VANTOR_INSTALL_DIR", run.root.u8string()},
+                        {"VANTOR_LOG_DIR", run.logs.u8string()},
+                        {"OLVANE_STANDIN_PLAN", run.plan.u8string()},
+                        {"OLVANE_STANDIN_LOG", run.calls.u8string()},
+                        {"ASAN_OPTIONS", "detect_leaks=0"}};
+    vars.insert(vars.end(), more.begin(), more.end());
+    app_test::prepare_env(run.user, vars);
     app::os::Process process;
     std::string error;
     if (!app::os::start({run.program.u8string(), "--payload", run.payload.u8string(), "--launcher"}, nullptr, &process,
@@ -64,8 +66,9 @@ struct LauncherTest : ::testing::Test {
         olvane_test::write_file(payload / "manifest.json", "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
         app_test::write_receipt(root, dir / "game", data, "1.3.0");
     }
-    int run(const std::string &script, const fs::path &program = olvane_test::app_path()) {
-        return run_launcher({program, payload, dir / "user", root, logs, plan, calls}, script);
+    int run(const std::string &script, const fs::path &program = olvane_test::app_path(),
+            const app_test::Vars &more = {}) {
+        return run_launcher({program, payload, dir / "user", root, logs, plan, calls}, script, more);
     }
 };
 

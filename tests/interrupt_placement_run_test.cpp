@@ -47,9 +47,9 @@ TEST(FaultPoints, OnlyTheTestProgramCountsItsChanges) {
     }
     {
         BareHome h(fault_run::fault_app());
-        auto failed = h.run(fault_run::fault_vars(1, Mode::Fail));
-        EXPECT_NE(failed.code, 0);
-        EXPECT_EQ(text_test::count_of(h.log(), "[FAULT] failing at pass 1"), 1u) << h.log();
+        h.run(fault_run::fault_vars(1, Mode::Fail));
+        EXPECT_EQ(text_test::count_of(h.log(), "[FAULT] failing at pass 1:"), 1u) << h.log();
+        EXPECT_EQ(text_test::count_of(h.log(), "[FAULT]"), 1u) << h.log();
     }
     {
         // The same program without them, as players get it, ignores the variables.

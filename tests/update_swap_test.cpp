@@ -16,19 +16,28 @@ namespace {
 
 // ---- Swap -----------------------------------------------------------------------------------------------------------
 
+// The new app a staging leaves: a program that carries a payload, and that payload's digest.
+fs::path new_program() { return olvane_test::bin_dir() / (std::string("olvane_payload_app") + OLVANE_EXE_SUFFIX); }
+std::string new_digest() {
+    std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
+    return app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()), static_cast<uint32_t>(zip.size()));
+}
+
 // An installed home with a staged new app beside it.
 struct Home {
     olvane_test::TempDir dir;
     fs::path home = dir / "home";
     fs::path program = home / "VantorOlvane.exe";
+    std::string new_bytes = olvane_test::read_file(new_program());
 
     Home() {
         olvane_test::write_file(program, "old program");
         olvane_test::write_file(home / "payload" / "engine" / "engine.py", "old engine");
         olvane_test::write_file(home / "payload.sha256", "old digest");
-        olvane_test::write_file(home / ".update" / "VantorOlvane.exe", "new program");
+        olvane_test::write_file(home / ".update" / "VantorOlvane.exe", new_bytes);
         olvane_test::write_file(home / ".update" / "payload" / "engine" / "engine.py", "new engine");
-        olvane_test::write_file(home / ".update" / "payload.sha256", "new digest");
+        olvane_test::write_file(home / ".update" / "payload" / "manifest.json", "{\"version\": \"1.4.0\"}\n");
+        olvane_test::write_file(home / ".update" / "payload.sha256", new_digest() + "\n");
     }
     std::string text(const std::string &name) const { return olvane_test::read_file(home / fs::u8path(name)); }
 };
@@ -75,14 +84,15 @@ TEST_F(Swap, PutsTheNewProgramPayloadAndDigestInPlace) {
     olvane_test::write_file(h.home / "payload.old" / "x", "older leftover");
     std::string error;
     ASSERT_TRUE(app::swap_in(h.home, h.program, app::default_swap_ops(), &error)) << error;
-    EXPECT_EQ(h.text("VantorOlvane.exe"), "new program");
+    EXPECT_TRUE(h.text("VantorOlvane.exe") == h.new_bytes);
     EXPECT_EQ(h.text("VantorOlvane.exe.old"), "old program");
     EXPECT_EQ(h.text("payload/engine/engine.py"), "new engine");
     EXPECT_EQ(h.text("payload.old/engine/engine.py"), "old engine");
     EXPECT_FALSE(fs::exists(h.home / "payload.old" / "x"));
-    EXPECT_EQ(h.text("payload.sha256"), "new digest");
+    EXPECT_EQ(h.text("payload.sha256"), new_digest() + "\n");
     EXPECT_FALSE(fs::exists(h.home / "payload.sha256.new"));
     EXPECT_FALSE(fs::exists(h.home / ".update"));
+    EXPECT_FALSE(fs::exists(h.home / app::k_home_moves));
 }
 
 TEST_F(Swap, AFailureAtTheFourthRenameUndoesTheOthersInReverse) {
@@ -97,10 +107,11 @@ TEST_F(Swap, AFailureAtTheFourthRenameUndoesTheOthersInReverse) {
     EXPECT_EQ(g_renames, expected);
     EXPECT_EQ(g_pauses, 40);
     EXPECT_EQ(h.text("VantorOlvane.exe"), "old program");
-    EXPECT_EQ(h.text(".update/VantorOlvane.exe"), "new program");
+    EXPECT_TRUE(h.text(".update/VantorOlvane.exe") == h.new_bytes);
     EXPECT_EQ(h.text("payload/engine/engine.py"), "old engine");
     EXPECT_EQ(h.text("payload.sha256"), "old digest");
     EXPECT_FALSE(fs::exists(h.home / "payload.old"));
+    EXPECT_FALSE(fs::exists(h.home / app::k_home_moves));
 }
 
 TEST_F(Swap, ARenameThatWorksOnItsFortiethTryCompletesTheSwap) {
@@ -108,18 +119,52 @@ TEST_F(Swap, ARenameThatWorksOnItsFortiethTryCompletesTheSwap) {
     std::string error;
     EXPECT_TRUE(app::swap_in(h.home, h.program, app::SwapOps{recorded_rename, counted_pause}, &error)) << error;
     EXPECT_EQ(g_pauses, 39);
-    EXPECT_EQ(h.text("VantorOlvane.exe"), "new program");
+    EXPECT_TRUE(h.text("VantorOlvane.exe") == h.new_bytes);
 }
 
-TEST_F(Swap, AMissingStagedPayloadLeavesTheOldAppAsItWas) {
-    fs::remove_all(h.home / ".update" / "payload");
-    std::string error;
-    EXPECT_FALSE(app::swap_in(h.home, h.program, app::SwapOps{app::default_swap_ops().rename, counted_pause}, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(h.text("VantorOlvane.exe"), "old program");
-    EXPECT_EQ(h.text("payload/engine/engine.py"), "old engine");
-    EXPECT_EQ(h.text(".update/VantorOlvane.exe"), "new program");
-    EXPECT_FALSE(fs::exists(h.home / "VantorOlvane.exe.old"));
+// Each way a staging can leave the new app incomplete or foreign: nothing is renamed, nothing retried.
+TEST_F(Swap, AnIncompleteOrForeignDownloadIsNeverSwappedIn) {
+    const struct {
+        const char *what;
+        void (*spoil)(const Home &);
+        const char *why;
+    } cases[] = {
+        {"no program", [](const Home &h) { fs::remove(h.home / ".update" / "VantorOlvane.exe"); },
+         "the download holds no VantorOlvane.exe"},
+        {"no payload", [](const Home &h) { fs::remove_all(h.home / ".update" / "payload"); },
+         "the download's setup files are incomplete"},
+        {"no digest", [](const Home &h) { fs::remove(h.home / ".update" / "payload.sha256"); },
+         "the download names no digest of its setup files"},
+        {"a text file as the program",
+         [](const Home &h) { olvane_test::write_file(h.home / ".update" / "VantorOlvane.exe", "#!/bin/sh\n"); },
+         "the downloaded app does not carry the setup files its digest names"},
+        {"a program cut short in its payload",
+         [](const Home &h) {
+             std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
+             size_t at = h.new_bytes.find(zip);
+             ASSERT_NE(at, std::string::npos);
+             olvane_test::write_file(h.home / ".update" / "VantorOlvane.exe", h.new_bytes.substr(0, at + zip.size() / 2));
+         },
+         "the downloaded app does not carry the setup files its digest names"},
+        {"another payload's digest",
+         [](const Home &h) { olvane_test::write_file(h.home / ".update" / "payload.sha256", std::string(64, 'a') + "\n"); },
+         "the downloaded app does not carry the setup files its digest names"},
+    };
+    for (const auto &c : cases) {
+        Home fresh;
+        c.spoil(fresh);
+        g_renames.clear();
+        g_pauses = 0;
+        std::string error;
+        EXPECT_FALSE(app::swap_in(fresh.home, fresh.program, app::SwapOps{recorded_rename, counted_pause}, &error))
+            << c.what;
+        EXPECT_EQ(error, c.why) << c.what;
+        EXPECT_TRUE(g_renames.empty()) << c.what;
+        EXPECT_EQ(g_pauses, 0) << c.what;
+        EXPECT_TRUE(fresh.text("VantorOlvane.exe") == "old program") << c.what;
+        EXPECT_EQ(fresh.text("payload/engine/engine.py"), "old engine") << c.what;
+        EXPECT_FALSE(fs::exists(fresh.home / "VantorOlvane.exe.old")) << c.what;
+    }
 }
 
 TEST(UpdateRelaunch, UpdatedComesLastAndOnce) {

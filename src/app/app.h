@@ -103,8 +103,14 @@ bool ensure_payload(std::string *error);
 
 // The program's folder when this copy runs from the payload beside it (it can replace itself), else empty.
 std::filesystem::path bundle_path();
-// Removes what a finished self-update left beside the program.
+// Finishes a change of the program's folder left half done, then removes what a finished self-update left there.
 void update_cleanup();
+// After the program this run swapped in could not be started (`why`): puts the previous program and payload back
+// and sets relaunch() to start it again, told why ("--update-failed"). False when this run swapped nothing in or
+// the previous app could not be put back.
+bool undo_update(const std::string &why);
+// The reason given with "--update-failed": the updated app could not start and this one was put back; else "".
+std::string update_failed();
 
 // ---- Setup requests -----------------------------------------------------------------------------
 

@@ -3,10 +3,13 @@
 //
 //   Home           bundle_path
 //   Staging        start_download, poll_download, the cancel file
-//   Swap           swap_in with its undo, updated_relaunch, swap
+//   Swap           stage_problem, swap_in, updated_relaunch, swap, undo_update
 //   Clean-up       update_cleanup
 #include "app.h"
 #include "app_update.h"
+#include "home_moves.h"
+#include "record_file.h"
+#include "self_install.h"
 
 #include "app_os.h"
 #include "app_screens.h"
@@ -37,8 +40,10 @@ bool g_leave = false;
 
 namespace {
 
-constexpr int k_rename_tries = 40;
-constexpr unsigned k_rename_pause_ms = 250;
+// How long the swap waits for another copy that changes the home: it holds the window meanwhile.
+constexpr unsigned long k_swap_lock_wait_ms = 10000;
+// The program this run swapped out, to put back when the new one cannot start.
+std::filesystem::path g_swapped_program;
 
 // The program's name inside a staged app.
 const char *releases_program() { return "VantorOlvane.exe"; }
@@ -57,16 +62,6 @@ std::filesystem::path with_suffix(std::filesystem::path path, const char *suffix
     return path;
 }
 
-bool plain_rename(const std::filesystem::path &from, const std::filesystem::path &to, std::string *error) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec && error)
-        *error = ec.message();
-    return !ec;
-}
-
-void plain_pause(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // The whole swap, from the five renames to the relaunch list.
 void swap() {
     std::filesystem::path home = bundle_path();
@@ -83,8 +78,17 @@ void swap() {
                  home.u8string().c_str());
     std::fflush(stderr);
     relaunch() = updated_relaunch(me, arguments());
+    g_swapped_program = me;
     g_leave = true;
 }
+
+bool exists_at(const std::filesystem::path &path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// The line end of a text file here.
+const char *line_end() { return std::filesystem::path::preferred_separator == '\\' ? "\r\n" : "\n"; }
 
 } // namespace
 
@@ -134,11 +138,12 @@ void start_download() {
         return;
     }
     std::error_code ec;
+    std::string made;
     g_status = g_scratch / "status.txt";
     g_cancel = g_scratch / "cancel";
     std::filesystem::path logs = log_dir();
     if (!logs.empty())
-        std::filesystem::create_directories(logs, ec);
+        os::make_folders(logs, &made);
     g_log = logs / ("update-" + stamp + ".log");
     g_line.clear();
     g_error.clear();
@@ -193,57 +198,62 @@ bool update_busy() { return g_stage_process.id != 0; }
 void update_request_cancel() {
     if (g_stage_process.id == 0 || g_cancelling)
         return;
-    std::ofstream out(g_cancel, std::ios::binary | std::ios::trunc);
-    out << "cancel";
-    out.close();
+    std::string error;
+    os::replace_file(g_cancel, "cancel", ".tmp", &error);
     g_cancelling = true;
 }
 
 // ---- Swap -----------------------------------------------------------------------------------------------------------
 
-SwapOps default_swap_ops() { return SwapOps{plain_rename, plain_pause}; }
+SwapOps default_swap_ops() { return default_move_ops(); }
+
+std::string stage_problem(const std::filesystem::path &staged) {
+    if (!has_file(staged, releases_program()))
+        return std::string("the download holds no ") + releases_program();
+    if (!has_file(staged / "payload", "manifest.json"))
+        return "the download's setup files are incomplete";
+    std::string digest = read_first_line(staged / "payload.sha256");
+    bool hex = digest.size() == 64;
+    for (char ch : digest)
+        hex = hex && ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'));
+    if (!hex)
+        return "the download names no digest of its setup files";
+    // As this app checks the payload it carries itself: a half-written or foreign program never goes in.
+    if (!os::carries_payload(staged / releases_program(), digest))
+        return "the downloaded app does not carry the setup files its digest names";
+    return "";
+}
 
 bool swap_in(const std::filesystem::path &home, const std::filesystem::path &program, const SwapOps &ops,
              std::string *error) {
-    std::error_code ec;
-    const std::filesystem::path old_program = with_suffix(program, ".old");
-    std::filesystem::remove(old_program, ec);
     std::string ignored;
-    os::remove_tree(home / "payload.old", &ignored);
-
+    std::string &why = error ? *error : ignored;
     const std::filesystem::path staged = home / ".update";
-    const std::filesystem::path moves[5][2] = {
-        {program, old_program},
-        {home / "payload", home / "payload.old"},
-        {staged / releases_program(), program},
-        {staged / "payload", home / "payload"},
-        {staged / "payload.sha256", home / "payload.sha256.new"},
-    };
-    for (int step = 0; step < 5; ++step) {
-        std::string why;
-        bool moved = false;
-        // A file scanner may hold freshly staged files for a moment.
-        for (int tries = 0; tries < k_rename_tries && !moved; ++tries) {
-            moved = ops.rename(moves[step][0], moves[step][1], &why);
-            if (!moved)
-                ops.pause(k_rename_pause_ms);
-        }
-        if (moved)
-            continue;
-        std::fprintf(stderr, "[APP] could not rename %s to %s: %s\n", moves[step][0].u8string().c_str(),
-                     moves[step][1].u8string().c_str(), why.c_str());
+    why = stage_problem(staged);
+    if (!why.empty()) {
+        std::fprintf(stderr, "[APP] update: not swapping it in: %s\n", why.c_str());
         std::fflush(stderr);
-        for (int back = step - 1; back >= 0; --back) {
-            std::string lost;
-            ops.rename(moves[back][1], moves[back][0], &lost);
-        }
-        if (error)
-            *error = why;
         return false;
     }
-    std::filesystem::remove(home / "payload.sha256", ec);
-    std::string lost;
-    ops.rename(home / "payload.sha256.new", home / "payload.sha256", &lost);
+    HomeLock lock;
+    if (lock_home(home, k_swap_lock_wait_ms, &lock) == Locked::Busy) {
+        why = "another copy of the app is changing " + home.u8string();
+        return false;
+    }
+    const std::string name = program.filename().u8string(), stage = std::string(".update/");
+    os::remove_path(with_suffix(program, ".old"), &ignored);
+    os::remove_tree(home / "payload.old", &ignored);
+    const std::vector<Move> moves = {
+        {name, name + ".old"},
+        {"payload", "payload.old"},
+        {stage + releases_program(), name},
+        {stage + "payload", "payload"},
+        {stage + "payload.sha256", "payload.sha256.new"},
+        {"payload.sha256.new", "payload.sha256", true},
+    };
+    why = make_moves(home, moves, ops);
+    if (!why.empty())
+        return false;
     os::remove_tree(staged, &ignored);
     return true;
 }
@@ -259,20 +269,64 @@ std::vector<std::string> updated_relaunch(const std::filesystem::path &program, 
 
 // ---- Clean-up -------------------------------------------------------------------------------------------------------
 
+bool undo_update(const std::string &why) {
+    if (!g_leave || g_swapped_program.empty())
+        return false;
+    const std::filesystem::path me = g_swapped_program, home = me.parent_path();
+    const std::string name = me.filename().u8string();
+    std::string ignored;
+    HomeLock lock;
+    if (lock_home(home, k_swap_lock_wait_ms, &lock) == Locked::Busy || !exists_at(with_suffix(me, ".old")) ||
+        !exists_at(home / "payload.old"))
+        return false;
+    std::vector<Move> moves = {
+        {name, name + ".new"}, {"payload", "payload.new"}, {name + ".old", name}, {"payload.old", "payload"}};
+    // The digest of the payload this program carries is the one the payload it put back was unpacked from.
+    if (*payload_digest() && os::remove_path(home / "payload.sha256.new", &ignored) &&
+        os::write_file(home / "payload.sha256.new", std::string(payload_digest()) + line_end(), &ignored))
+        moves.push_back({"payload.sha256.new", "payload.sha256", true});
+    if (!make_moves(home, moves, default_move_ops()).empty())
+        return false;
+    os::remove_path(with_suffix(me, ".new"), &ignored);
+    os::remove_tree(home / "payload.new", &ignored);
+    std::fprintf(stderr, "[APP] update: the new app could not be started (%s); the previous one is back in %s\n",
+                 why.c_str(), home.u8string().c_str());
+    std::fflush(stderr);
+    std::vector<std::string> list{me.u8string()};
+    for (const std::string &arg : arguments())
+        if (arg != "--updated")
+            list.push_back(arg);
+    list.push_back("--update-failed");
+    list.push_back(why);
+    relaunch() = list;
+    g_leave = false;
+    return true;
+}
+
+// ---- Clean-up -------------------------------------------------------------------------------------------------------
+
 void update_cleanup() {
+    std::filesystem::path me = program();
     std::filesystem::path home = bundle_path();
+    // A change of the program's folder left half done is finished first, even when its payload is not in place.
+    if (home.empty() && !me.empty() && exists_at(me.parent_path() / k_home_moves))
+        home = me.parent_path();
     if (home.empty())
         return;
+    HomeLock lock;
+    if (lock_home(home, k_swap_lock_wait_ms, &lock) == Locked::Busy)
+        return; // another copy is changing it: its leftovers are cleared at a later start
+    finish_moves(home, me.filename().u8string(), default_move_ops());
     std::error_code ec;
-    std::filesystem::path old_program = with_suffix(program(), ".old");
+    std::filesystem::path old_program = with_suffix(me, ".old");
+    std::string error;
     // The previous program may still be exiting for a moment after it started this one.
-    for (int tries = 0; tries < 30 && std::filesystem::exists(std::filesystem::symlink_status(old_program, ec)); ++tries) {
-        if (std::filesystem::remove(old_program, ec) && !ec)
+    for (int tries = 0; tries < 30 && exists_at(old_program); ++tries) {
+        if (os::remove_path(old_program, &error))
             break;
         SDL_Delay(100);
     }
-    std::string error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(home / "payload.old", ec))) {
+    if (exists_at(home / "payload.old")) {
         os::remove_tree(home / "payload.old", &error);
         std::fprintf(stderr, "[APP] update: removed the previous app\n");
     }

@@ -10,6 +10,7 @@
 #include "self_install.h"
 
 #include "app.h"
+#include "home_moves.h"
 #include "record_file.h"
 
 #include "app_os.h"
@@ -57,8 +58,12 @@ Pick g_has_pick = Pick::None;
 std::string g_drawn_error;
 bool g_drew_working = false;
 
-const char *const k_own_names[] = {"VantorOlvane.exe", "payload",   "payload.new", "payload.old",
-                                   "payload.sha256",   "play.lock", "setup.lock",  "desktop.ini"};
+// With the copies an interrupted placement, update or write leaves behind.
+const char *const k_own_names[] = {"VantorOlvane.exe",     "VantorOlvane.exe.new", "VantorOlvane.exe.old",
+                                   "payload",              "payload.new",          "payload.old",
+                                   "payload.sha256",       "payload.sha256.new",   ".update",
+                                   k_home_lock,            k_home_moves,           ".vantor-portable.tmp",
+                                   "play.lock",            "setup.lock",           "desktop.ini"};
 
 template <size_t N> void set_text(char (&field)[N], const std::string &text) {
     size_t n = text.size() < N - 1 ? text.size() : N - 1;
@@ -127,30 +132,54 @@ bool usable_as_chosen(const fs::path &folder) {
 
 // ---- Worker -------------------------------------------------------------------------------------------------------
 
-void install_worker(fs::path folder, bool fresh) {
-    std::string reason = place_into(folder, true);
-    if (reason.empty() && !record_home(folder))
-        reason = "The app's location could not be recorded in " + text_of(location_file()) + ".";
-    if (reason.empty() && fresh) {
-        std::string error;
-        if (!os::replace_file(folder / k_portable_marker, k_portable_text, ".tmp", &error))
-            reason = "Files cannot be created in " + text_of(folder) + ".";
-    }
-    if (reason.empty() && fresh) {
-        // Playing does not need the shortcut, so a shortcut that cannot be made is only logged.
-        fs::path desktop = os::desktop_folder();
-        std::error_code ec;
-        std::string error = "no desktop folder";
-        if (!desktop.empty() && fs::is_directory(desktop, ec)) {
-            fs::path link = desktop / os::shortcut_file_name();
-            if (os::make_shortcut(link, folder / k_program, &error)) {
-                std::fprintf(stderr, "[APP] desktop shortcut: %s\n", text_of(link).c_str());
-                error.clear();
-            }
+// Playing does not need the shortcut, so a shortcut that cannot be made is only logged. The shortcut made, or empty.
+fs::path make_desktop_shortcut(const fs::path &folder) {
+    fs::path desktop = os::desktop_folder();
+    std::error_code ec;
+    std::string error = "no desktop folder";
+    if (!desktop.empty() && fs::is_directory(desktop, ec)) {
+        fs::path link = desktop / os::shortcut_file_name();
+        if (os::make_shortcut(link, folder / k_program, &error)) {
+            std::fprintf(stderr, "[APP] desktop shortcut: %s\n", text_of(link).c_str());
+            return link;
         }
-        if (!error.empty())
-            std::fprintf(stderr, "[APP] desktop shortcut not made (%s)\n", error.c_str());
     }
+    std::fprintf(stderr, "[APP] desktop shortcut not made (%s)\n", error.c_str());
+    return {};
+}
+
+// A fresh install records its folder and marks it as a one-folder install before anything else, so that a start
+// after an interruption at any later step finds the folder as the home and as what it is: the page again while the
+// app is not complete there, else the installed copy with its game and data inside the folder.
+std::string place_with_lock(const fs::path &folder) {
+    std::string why;
+    os::make_folders(folder, &why);
+    HomeLock lock;
+    if (lock_home(folder, k_home_wait_ms, &lock) == Locked::Busy)
+        return "Another copy of the app is installing it in " + text_of(folder) + ". Try again when it is done.";
+    finish_moves(folder, k_program, default_move_ops());
+    return place_into(folder, true);
+}
+
+void install_worker(fs::path folder, bool fresh) {
+    std::string reason, why;
+    fs::path link;
+    if (fresh) {
+        if (!record_home(folder))
+            reason = "The app's location could not be recorded in " + text_of(location_file()) + ".";
+        else if (!os::make_folders(folder, &why) ||
+                 !os::replace_file(folder / k_portable_marker, k_portable_text, ".tmp", &why))
+            reason = "Files cannot be created in " + text_of(folder) + ".";
+        else
+            link = make_desktop_shortcut(folder);
+    }
+    if (reason.empty()) {
+        reason = place_with_lock(folder);
+        if (!reason.empty() && !link.empty())
+            os::remove_path(link, &why); // it would start nothing
+    }
+    if (reason.empty() && !fresh && !record_home(folder))
+        reason = "The app's location could not be recorded in " + text_of(location_file()) + ".";
     std::lock_guard<std::mutex> hold(g_result_lock);
     g_result = reason;
     g_finished = true;
@@ -323,6 +352,7 @@ std::string foreign_entry(const fs::path &folder) {
         bool own = false;
         for (const char *mine : k_own_names)
             own = own || equal_ignoring_case(name, mine);
+        own = own || name.rfind(".write-probe-", 0) == 0;
         if (!own)
             return name;
     }

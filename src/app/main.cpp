@@ -125,10 +125,11 @@ int main(int argc, char **argv) {
     }
     read_payload_fields();
 
-    // 9, 10. Self-update clean-up and the play lock.
-    app::update_cleanup();
+    // 9, 10. The play lock and the self-update clean-up: a second copy stops at the lock before it could clear away
+    // the files of an update the first one is staging.
     if (!app::lock_install())
         fail("The game or an update is already running.");
+    app::update_cleanup();
 
     // 11. The receipt.
     std::string why;
@@ -181,7 +182,11 @@ int main(int argc, char **argv) {
             app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
         app::os::unset_env("OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE");
         std::fprintf(stderr, "[APP] starting the updated app: %s\n", app::relaunch().front().c_str());
-        fail(start_failure("The updated app could not be started", app::os::replace_with(app::relaunch())));
+        std::string why = app::os::replace_with(app::relaunch());
+        // A new program that cannot start gives way to this one again, which says so.
+        if (app::undo_update(why))
+            app::os::replace_with(app::relaunch());
+        fail(start_failure("The updated app could not be started", why));
     }
 
     // 17. Quit.

@@ -4,6 +4,7 @@
 #include "self_install.h"
 
 #include "app.h"
+#include "home_moves.h"
 #include "record_file.h"
 
 #include "app_os.h"
@@ -69,6 +70,20 @@ Placement place_app(std::string *error) {
         return Placement::Installed;
     }
 
+    // One copy at a time looks at the home and changes it; the others wait and then find it up to date.
+    HomeLock lock;
+    std::error_code ec;
+    if (fs::is_directory(h, ec)) {
+        if (lock_home(h, k_home_wait_ms, &lock) == Locked::Busy) {
+            install_page_show(text_of(h), first_run().dump,
+                              "Another copy of the app is updating the installed app in " + text_of(h) +
+                                  ". Try again when it is done.",
+                              true);
+            return Placement::NeedsInstall;
+        }
+        finish_moves(h, k_program, default_move_ops());
+    }
+
     if (!has_file(h, k_program)) {
         install_page_show(text_of(h), first_run().dump, "", false);
         return Placement::NeedsInstall;
@@ -107,6 +122,12 @@ Placement place_app(std::string *error) {
 
 bool ensure_payload(std::string *error) {
     fs::path folder = os::program().parent_path();
+    HomeLock lock;
+    if (lock_home(folder, k_home_wait_ms, &lock) == Locked::Busy) {
+        *error = "Another copy of the app is updating it in " + text_of(folder) + ". Start it again when that is done.";
+        return false;
+    }
+    finish_moves(folder, text_of(os::program().filename()), default_move_ops());
     if (has_file(folder / "payload", "manifest.json") && read_first_line(folder / "payload.sha256") == payload_digest()) {
         error->clear();
         return true;

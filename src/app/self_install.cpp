@@ -3,15 +3,13 @@
 #include "self_install.h"
 
 #include "app.h"
+#include "home_moves.h"
 #include "record_file.h"
 
 #include "app_os.h"
 
-#include <chrono>
 #include <cstdio>
 #include <system_error>
-#include <thread>
-#include <utility>
 #include <vector>
 
 namespace app {
@@ -33,18 +31,9 @@ void remove_wholly(const fs::path &path) {
     os::remove_tree(path, &ignored);
 }
 
-// Anti-virus scanners open freshly unpacked files for a moment, and Windows refuses to rename a folder while any
-// file in it is open: each step is tried for about ten seconds.
-bool rename_patiently(const fs::path &from, const fs::path &to, std::string *why) {
-    std::error_code ec;
-    for (int tries = 0; tries < 40; ++tries) {
-        fs::rename(from, to, ec);
-        if (!ec)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    *why = ec.message();
-    return false;
+fs::path with_suffix(fs::path path, const char *suffix) {
+    path += suffix;
+    return path;
 }
 
 } // namespace
@@ -112,17 +101,19 @@ std::string unpack_payload(const fs::path &dest) {
 }
 
 std::string place_into(const fs::path &folder, bool program_too) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    std::string why;
+    os::make_folders(folder, &why);
     if (!os::writable(folder))
         return "Files cannot be created in " + text_of(folder) + ".";
 
-    const fs::path program = folder / k_program;
-    fs::path program_new = program, program_old = program;
-    program_new += ".new";
-    program_old += ".old";
-    const fs::path payload = folder / "payload", payload_new = folder / "payload.new",
-                   payload_old = folder / "payload.old";
+    const std::string program = k_program;
+    const fs::path payload_new = folder / "payload.new", program_new = folder / (program + ".new"),
+                   digest_new = folder / "payload.sha256.new";
+    auto drop_new_copies = [&] {
+        remove_wholly(payload_new);
+        os::remove_path(program_new, &why);
+        os::remove_path(digest_new, &why);
+    };
 
     remove_wholly(payload_new);
     std::string reason = unpack_payload(payload_new);
@@ -130,44 +121,35 @@ std::string place_into(const fs::path &folder, bool program_too) {
         return reason;
 
     if (program_too) {
-        fs::remove(program_new, ec);
         fs::path me = os::program();
-        ec.clear();
-        if (me.empty() || !fs::copy_file(me, program_new, fs::copy_options::overwrite_existing, ec) || ec) {
-            remove_wholly(payload_new);
+        if (me.empty() || !os::remove_path(program_new, &why) || !os::copy_file(me, program_new, &why)) {
+            drop_new_copies();
             return "The app could not be copied to " + text_of(folder) + ".";
         }
     }
-
-    fs::remove(program_old, ec);
-    remove_wholly(payload_old);
-
-    std::vector<std::pair<fs::path, fs::path>> steps;
-    if (program_too && exists_at(program))
-        steps.emplace_back(program, program_old);
-    if (exists_at(payload))
-        steps.emplace_back(payload, payload_old);
-    if (program_too)
-        steps.emplace_back(program_new, program);
-    steps.emplace_back(payload_new, payload);
-
-    for (size_t done = 0; done < steps.size(); ++done) {
-        std::string why;
-        if (rename_patiently(steps[done].first, steps[done].second, &why))
-            continue;
-        std::fprintf(stderr, "[APP] could not rename %s to %s: %s\n", text_of(steps[done].first).c_str(),
-                     text_of(steps[done].second).c_str(), why.c_str());
-        for (size_t back = done; back-- > 0;)
-            fs::rename(steps[back].second, steps[back].first, ec);
-        remove_wholly(payload_new);
-        fs::remove(program_new, ec);
-        return "The app could not be put in place in " + text_of(folder) + " (" + why + ").";
-    }
-
     // A text file: the system's own line end. Not being able to write it only means the next start unpacks again.
     const char *line_end = fs::path::preferred_separator == '\\' ? "\r\n" : "\n";
-    std::string ignored;
-    os::replace_file(folder / "payload.sha256", std::string(payload_digest()) + line_end, ".tmp", &ignored);
+    bool digest = os::remove_path(digest_new, &why) &&
+                  os::write_file(digest_new, std::string(payload_digest()) + line_end, &why);
+
+    os::remove_path(with_suffix(folder / k_program, ".old"), &why);
+    remove_wholly(folder / "payload.old");
+
+    std::vector<Move> moves;
+    if (program_too && exists_at(folder / k_program))
+        moves.push_back({program, program + ".old"});
+    if (exists_at(folder / "payload"))
+        moves.push_back({"payload", "payload.old"});
+    if (program_too)
+        moves.push_back({program + ".new", program});
+    moves.push_back({"payload.new", "payload"});
+    if (digest)
+        moves.push_back({"payload.sha256.new", "payload.sha256", true});
+    why = make_moves(folder, moves, default_move_ops());
+    if (!why.empty()) {
+        drop_new_copies();
+        return "The app could not be put in place in " + text_of(folder) + " (" + why + ").";
+    }
     return "";
 }
 

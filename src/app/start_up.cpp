@@ -11,6 +11,7 @@ namespace {
 std::vector<std::string> g_arguments;
 std::vector<std::string> g_relaunch;
 bool g_updated = false;
+std::string g_update_failed;
 
 bool starts_with(const std::string &text, const char *prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
@@ -21,6 +22,7 @@ bool starts_with(const std::string &text, const char *prefix) {
 std::vector<std::string> &arguments() { return g_arguments; }
 std::vector<std::string> &relaunch() { return g_relaunch; }
 bool just_updated() { return g_updated; }
+std::string update_failed() { return g_update_failed; }
 
 Handoff take_handoff(std::vector<std::string> &args) {
     Handoff handoff;
@@ -46,6 +48,10 @@ std::vector<std::string> forwarded_arguments(const std::vector<std::string> &arg
             i += 3;
             continue;
         }
+        if (args[i] == "--update-failed" && rest >= 1) {
+            i += 1;
+            continue;
+        }
         kept.push_back(args[i]);
     }
     return kept;
@@ -58,6 +64,9 @@ bool read_options(const std::vector<std::string> &args, Options *options, std::s
         size_t rest = args.size() - i - 1;
         if (arg == "--updated") {
             g_updated = true;
+        } else if (arg == "--update-failed" && rest >= 1) {
+            g_update_failed = args[++i];
+            options->force_launcher = true;
         } else if (arg == "--install" && rest >= 1) {
             options->has_install = true;
             options->install = args[++i];

@@ -21,7 +21,8 @@ struct Handoff {
 // Takes the hand-off prefix off the front of `args` (the arguments after the program name).
 Handoff take_handoff(std::vector<std::string> &args);
 
-// `args` less the one-shot groups ("--resume-setup" and its seven values, "--first-setup" and its three).
+// `args` less the one-shot groups ("--resume-setup" and its seven values, "--first-setup" and its three,
+// "--update-failed" and its reason).
 std::vector<std::string> forwarded_arguments(const std::vector<std::string> &args);
 
 // What the options decide for `main` itself.

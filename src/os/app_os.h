@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app::os {
@@ -57,7 +58,7 @@ bool make_folders(const std::filesystem::path &folder, std::string *error);
 // Copies the regular file `from` over `to`, keeping its mode, flushed to the disk.
 bool copy_file(const std::filesystem::path &from, const std::filesystem::path &to, std::string *error);
 // Creates the new file `path` (failing when anything stands there) holding `bytes`, flushed to the disk.
-bool write_file(const std::filesystem::path &path, const std::string &bytes, std::string *error);
+bool write_file(const std::filesystem::path &path, std::string_view bytes, std::string *error);
 
 // ---- Child processes --------------------------------------------------------------------------------------------------
 
@@ -264,6 +265,8 @@ namespace app::os {
 bool payload_resource(const unsigned char **bytes, uint32_t *size);
 // SHA-256 of a byte range as 64 lowercase hexadecimal digits; empty when the system's hashing fails.
 std::string sha256_hex(const unsigned char *bytes, uint32_t size);
+// The program file `program` (not the running one) carries a payload whose SHA-256 is `digest`.
+bool carries_payload(const std::filesystem::path &program, const std::string &digest);
 // The folder lies on a network drive (the volume of its nearest existing parent).
 bool network_volume(const std::filesystem::path &folder);
 // The volume's file-system name can be read and is one the game's install cannot live on (FAT, exFAT).

@@ -97,7 +97,7 @@ bool copy_file(const fs::path &from, const fs::path &to, std::string *error) {
     return ok;
 }
 
-bool write_file(const fs::path &path, const std::string &bytes, std::string *error) {
+bool write_file(const fs::path &path, std::string_view bytes, std::string *error) {
     if (fault_point("create", path))
         return failed("could not create", path, EIO, error);
     // A new file only: nothing that stands at the name (a link, say) is ever followed or written through.

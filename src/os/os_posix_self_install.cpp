@@ -189,6 +189,39 @@ std::string sha256_hex(const unsigned char *bytes, uint32_t size) {
     return out;
 }
 
+bool carries_payload(const fs::path &program, const std::string &digest) {
+    // The blob stands behind a mark and its 64-bit length (tools/payload/payload.cmake). The mark is put together
+    // here, so that this program's own text of it is no whole copy; a false find fails the digest.
+    const std::string mark = std::string("OLVANE-") + "PAYLOAD:\n";
+    InFile file;
+    if (digest.empty() || !open_in(program, &file))
+        return false;
+    bool carries = false;
+    std::string chunk;
+    const size_t step = 1 << 20;
+    for (uint64_t at = 0; !carries && at < file.size; at += step) {
+        if (!read_in(file, at, step + mark.size() + 8, &chunk))
+            break;
+        for (size_t found = chunk.find(mark); !carries && found != std::string::npos && found < step;
+             found = chunk.find(mark, found + 1)) {
+            uint64_t length = 0;
+            if (found + mark.size() + 8 > chunk.size())
+                continue;
+            for (int i = 7; i >= 0; --i)
+                length = length << 8 | static_cast<unsigned char>(chunk[found + mark.size() + i]);
+            uint64_t begin = at + found + mark.size() + 8;
+            std::string blob;
+            if (length == 0 || length > UINT32_MAX || length > file.size - begin ||
+                !read_in(file, begin, static_cast<size_t>(length), &blob) || blob.size() != length)
+                continue;
+            carries = sha256_hex(reinterpret_cast<const unsigned char *>(blob.data()),
+                                 static_cast<uint32_t>(blob.size())) == digest;
+        }
+    }
+    close_in(file);
+    return carries;
+}
+
 bool network_volume(const fs::path &folder) {
     struct statfs info;
     if (!volume_of(folder, &info))

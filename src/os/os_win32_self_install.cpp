@@ -66,6 +66,22 @@ std::string sha256_hex(const unsigned char *bytes, uint32_t size) {
     return hex_text(digest, sizeof digest);
 }
 
+bool carries_payload(const fs::path &program, const std::string &digest) {
+    // Only its resources are looked at: nothing of the file runs.
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module)
+        return false;
+    bool carries = false;
+    if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(101), MAKEINTRESOURCEW(10) /* RT_RCDATA */)) {
+        HGLOBAL loaded = LoadResource(module, found);
+        const void *data = loaded ? LockResource(loaded) : nullptr;
+        DWORD length = SizeofResource(module, found);
+        carries = data && length > 0 && sha256_hex(static_cast<const unsigned char *>(data), length) == digest;
+    }
+    FreeLibrary(module);
+    return carries;
+}
+
 bool network_volume(const fs::path &folder) {
     std::wstring root = root_of(folder);
     return !root.empty() && GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;

@@ -3,10 +3,12 @@
 //
 //   Check          Check, start_check, poll_check, take_answer, the key file and status line readers
 //   Staging        Stage, the update screen's state, update_screen_draw, update_busy, update_request_cancel
-//   Swap           the five renames and their undo, with the rename and the pause replaceable for tests
+//   Swap           the check of the download, the renames and their undo, with the rename and the pause
+//                  replaceable for tests
 #pragma once
 
 #include "app_os.h"
+#include "home_moves.h"
 #include "pc_ui.h"
 
 #include <cstdint>
@@ -92,14 +94,14 @@ void update_request_cancel();
 // ---- Swap ---------------------------------------------------------------------------------------------------------
 
 // How the swap renames and waits between tries; tests replace both.
-struct SwapOps {
-    bool (*rename)(const std::filesystem::path &from, const std::filesystem::path &to, std::string *error);
-    void (*pause)(unsigned ms);
-};
+using SwapOps = MoveOps;
 SwapOps default_swap_ops();
 
-// Puts `home`/.update's program, payload and digest in place of `program` and `home`/payload. On failure every
-// rename made is undone and `*error` holds the system's text.
+// Why the staged app in `staged` may not be swapped in (a program, a complete payload and its digest, and the program
+// carrying the payload that digest names); "" when it may.
+std::string stage_problem(const std::filesystem::path &staged);
+// Puts `home`/.update's program, payload and digest in place of `program` and `home`/payload, under the home's lock,
+// once stage_problem has nothing against it. On failure every rename made is undone and `*error` says why.
 bool swap_in(const std::filesystem::path &home, const std::filesystem::path &program, const SwapOps &ops,
              std::string *error);
 // The relaunch list after a swap: the program, the forwarded arguments without "--updated", then "--updated".

@@ -102,6 +102,15 @@ void not_bundle_page(float width, float height) {
 } // namespace
 
 bool update_screen_draw(float width, float height, UiResult *result) {
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::string why = update_failed();
+        if (!why.empty()) {
+            g_error = "The updated app could not be started (" + why + "). This version was put back in its place.";
+            g_stage = Stage::Failed;
+        }
+    }
     if (g_check == Check::Idle)
         start_check(false);
     poll_check();

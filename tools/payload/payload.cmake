@@ -32,9 +32,11 @@ function(olvane_embed_payload target zip)
     file(WRITE ${_blob} "101 RCDATA \"${_zip}\"\n")
   else()
     set(_blob ${CMAKE_CURRENT_BINARY_DIR}/${target}_payload.cpp)
+    # Behind a mark and its length, so that the blob can be found in a program file that is not running.
     file(WRITE ${_blob} "// The payload ZIP, linked in whole.\n"
-         "__asm__(\".section .rodata.olvane_payload,\\\"a\\\"\\n\"\n"
-         "        \".global olvane_payload_begin\\n.balign 16\\nolvane_payload_begin:\\n\"\n"
+         "__asm__(\".section .rodata.olvane_payload,\\\"a\\\"\\n.balign 16\\n\"\n"
+         "        \".ascii \\\"OLVANE-PAYLOAD:\\\\n\\\"\\n.quad olvane_payload_end - olvane_payload_begin\\n\"\n"
+         "        \".global olvane_payload_begin\\nolvane_payload_begin:\\n\"\n"
          "        \".incbin \\\"${_zip}\\\"\\n\"\n"
          "        \".global olvane_payload_end\\nolvane_payload_end:\\n.byte 0\\n.previous\\n\");\n")
   endif()

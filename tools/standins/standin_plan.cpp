@@ -3,7 +3,7 @@
 //   on TEXT                 the following steps run only when the arguments, joined by spaces, contain TEXT
 //                           ("on *": always)
 //   write PATH TEXT         TEXT into PATH through PATH.standin-tmp and a rename; append PATH TEXT
-//   mkdir PATH | remove PATH | copy FROM TO
+//   mkdir PATH | remove PATH | copy FROM TO | chmod PATH OCTAL-MODE
 //   sleep MS | wait-file PATH MS | exit-if-file PATH CODE | exit CODE
 //   signal N                raises signal N: a POSIX program ends by it, as a crashed or killed one does
 //   report PATH             what this process was given, as the game role writes it
@@ -200,6 +200,9 @@ int standin::run_plan(const std::string &plan_path, int argc, char **argv) {
     } else if (verb == "copy" && args.size() >= 2) {
       std::error_code ec;
       fs::copy_file(path_of(args[0]), path_of(args[1]), fs::copy_options::overwrite_existing, ec);
+    } else if (verb == "chmod" && args.size() >= 2) {
+      std::error_code ec;
+      fs::permissions(path_of(args[0]), static_cast<fs::perms>(std::strtoul(args[1].c_str(), nullptr, 8)), ec);
     } else if (verb == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(a.c_str())));
     } else if (verb == "wait-file" && args.size() >= 2) {
