@@ -714,6 +714,20 @@ TEST(OsLinks, RelinkGame) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(source / "game.relink")));
     EXPECT_EQ(read_file(old_dump / "default.xbe"), "old dump");
 
+    // Tried: a start that ended after the old link went left only game.relink: the next one finishes the change.
+    ASSERT_TRUE(app::os::remove_folder_link(link));
+    ASSERT_TRUE(app::os::make_junction(source / "game.relink", target));
+    EXPECT_EQ(app::os::relink_game(link, target), Relink::Done);
+    EXPECT_TRUE(app::os::is_folder_link(link));
+    EXPECT_EQ(read_file(link / "default.xbe"), "new dump");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(source / "game.relink")));
+    // ... and when game.relink still leads to the old dump, the link is then pointed at this folder's.
+    ASSERT_TRUE(app::os::remove_folder_link(link));
+    ASSERT_TRUE(app::os::make_junction(source / "game.relink", old_dump));
+    EXPECT_EQ(app::os::relink_game(link, target), Relink::Done);
+    EXPECT_EQ(read_file(link / "default.xbe"), "new dump");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(source / "game.relink")));
+
     // A real folder in the way of game.relink: the link cannot be made, and the old one stays.
     ASSERT_TRUE(app::os::remove_folder_link(link));
     ASSERT_TRUE(app::os::make_junction(link, old_dump));

@@ -18,18 +18,27 @@ Relink relink_game(const std::filesystem::path &given_link, const std::filesyste
     namespace fs = std::filesystem;
     const fs::path link = without_trailing_separator(given_link);
     const fs::path target = without_trailing_separator(given_target);
-    std::error_code ec;
-    if (!is_folder_link(link))
-        return Relink::Unneeded; // a real folder is never replaced
-    // A copy's link still leads to the old folder's dump, so only "leads to target already" means nothing to do.
-    if (fs::equivalent(link, target, ec) && !ec)
-        return Relink::Unneeded;
-    ec.clear();
-    if (!fs::is_regular_file(target / "default.xbe", ec))
-        return Relink::Unneeded;
-
     fs::path next = link;
     next += ".relink";
+    std::error_code ec;
+    std::string why;
+    // A start that ended between removing the old link and renaming the new one left only the new one.
+    bool finished = false;
+    if (!fs::exists(fs::symlink_status(link, ec)) && is_folder_link(next)) {
+        if (!rename_path(next, link, &why))
+            return Relink::Failed;
+        finished = true;
+    }
+    const Relink nothing_more = finished ? Relink::Done : Relink::Unneeded;
+    if (!is_folder_link(link))
+        return nothing_more; // a real folder is never replaced
+    // A copy's link still leads to the old folder's dump, so only "leads to target already" means nothing to do.
+    if (fs::equivalent(link, target, ec) && !ec)
+        return nothing_more;
+    ec.clear();
+    if (!fs::is_regular_file(target / "default.xbe", ec))
+        return nothing_more;
+
     if (is_folder_link(next))
         remove_folder_link(next); // left by an interrupted start
     if (!make_junction(next, target))
@@ -38,9 +47,7 @@ Relink relink_game(const std::filesystem::path &given_link, const std::filesyste
         remove_folder_link(next);
         return Relink::Failed;
     }
-    ec.clear();
-    fs::rename(next, link, ec);
-    if (!ec)
+    if (rename_path(next, link, &why))
         return Relink::Done;
     return make_junction(link, target) ? Relink::Done : Relink::Failed;
 }
