@@ -109,23 +109,24 @@ void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
                      moved["executable"].c_str());
         return;
     }
+    // The receipt is rewritten last: while it names the old folder, the next start does all of this again, so a start
+    // that ends half-way leaves nothing behind that names the old folder.
     std::string error;
-    if (!os::replace_file(root / "installed.json", copy, ".moving", &error))
-        return;
-    text = copy;
-
     // The old play wrapper reads the same three paths; it gets a whole new file, never a half-written one.
     std::filesystem::path ini = root / "installed.ini";
     if (std::filesystem::exists(ini, ec)) {
         std::string new_ini = installed_ini_text(path_of(moved["source"]), path_of(moved["data"]), executable);
         std::string old_ini;
         read_record(ini, &old_ini, k_installed_ini_max);
-        if (old_ini != new_ini)
-            os::replace_file(ini, new_ini, ".moving", &error);
+        if (old_ini != new_ini && !os::replace_file(ini, new_ini, ".moving", &error))
+            return;
     }
-
     // The build's cache names the old folder; Repair configures the build again.
-    std::filesystem::remove(executable.parent_path() / "CMakeCache.txt", ec);
+    if (!os::remove_path(executable.parent_path() / "CMakeCache.txt", &error))
+        return;
+    if (!os::replace_file(root / "installed.json", copy, ".moving", &error))
+        return;
+    text = copy;
 
     std::fprintf(stderr, "[APP] the folder was moved from %s: its receipt now names %s\n",
                  text_of(old_root.parent_path()).c_str(), text_of(here).c_str());
@@ -245,7 +246,7 @@ void remember_install(const std::filesystem::path &root) {
     std::filesystem::path record = install_record();
     std::error_code ec;
     if (same_existing_folder(root, usual)) {
-        std::filesystem::remove(record, ec);
+        os::remove_path(record, nullptr);
         return;
     }
     std::string escaped;
@@ -254,7 +255,7 @@ void remember_install(const std::filesystem::path &root) {
             escaped += '\\';
         escaped += ch;
     }
-    std::filesystem::create_directories(record.parent_path(), ec);
+    os::make_folders(record.parent_path(), nullptr);
     std::string error;
     if (!os::replace_file(record, "{\"install\": \"" + escaped + "\"}\n", ".new", &error))
         return;
@@ -262,8 +263,7 @@ void remember_install(const std::filesystem::path &root) {
 }
 
 void forget_install() {
-    std::error_code ec;
-    std::filesystem::remove(install_record(), ec);
+    os::remove_path(install_record(), nullptr);
 }
 
 // ---- the play lock ----------------------------------------------------------------------------
