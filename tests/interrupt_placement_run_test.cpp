@@ -47,9 +47,9 @@ TEST(FaultPoints, OnlyTheTestProgramCountsItsChanges) {
     }
     {
         BareHome h(fault_run::fault_app());
-        h.run(fault_run::fault_vars(1, Mode::Fail));
-        EXPECT_EQ(text_test::count_of(h.log(), "[FAULT] failing at pass 1:"), 1u) << h.log();
-        EXPECT_EQ(text_test::count_of(h.log(), "[FAULT]"), 1u) << h.log();
+        auto failed = h.run(fault_run::fault_vars(1, Mode::Fail));
+        EXPECT_EQ(text_test::count_of(failed.err + h.log(), "[FAULT] failing at pass 1:"), 1u) << failed.err << h.log();
+        EXPECT_EQ(text_test::count_of(failed.err + h.log(), "[FAULT]"), 1u) << failed.err << h.log();
     }
     {
         // The same program without them, as players get it, ignores the variables.

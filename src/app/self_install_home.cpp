@@ -75,8 +75,7 @@ bool record_home(const std::filesystem::path &home) {
     std::filesystem::path file = location_file();
     if (file.empty())
         return false;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    os::make_folders(file.parent_path(), nullptr);
     std::string error;
     return os::replace_file(file, location_line(text_of(home)), ".pending", &error);
 }

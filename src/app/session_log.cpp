@@ -31,8 +31,8 @@ void prune(const std::filesystem::path &folder) {
     if (names.size() <= 9)
         return;
     for (size_t i = 0; i + 9 < names.size(); ++i) {
-        std::filesystem::remove(folder / path_of(names[i]), ec);
-        std::filesystem::remove(folder / path_of(names[i] + ".err"), ec);
+        os::remove_path(folder / path_of(names[i]), nullptr);
+        os::remove_path(folder / path_of(names[i] + ".err"), nullptr);
     }
 }
 
@@ -43,7 +43,7 @@ void open_session_log() {
     if (folder.empty())
         return;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    os::make_folders(folder, nullptr);
     if (!std::filesystem::is_directory(folder, ec))
         return;
     std::filesystem::path whole = std::filesystem::absolute(folder, ec);

@@ -115,8 +115,8 @@ void ask(const char *action, bool close) {
         return;
     }
     std::error_code ec;
-    fs::create_directories(folder(), ec);
-    fs::remove(answer_file(), ec);
+    os::make_folders(folder(), nullptr);
+    os::remove_path(answer_file(), nullptr);
     std::string error;
     if (!spawn_engine(engine_args(action, answer_file(), close, false), &g_steam.process, &error)) {
         g_steam.known = true;
@@ -391,7 +391,7 @@ bool steam_remove_now(std::string *message) {
     }
     int code = os::wait(process);
     *message = read_answer(answer).message;
-    fs::remove(answer, ec);
+    os::remove_path(answer, nullptr);
     std::fprintf(stderr, "[APP] uninstall: steam remove exit %s; %s\n", os::exit_text(process).c_str(), message->c_str());
     std::fflush(stderr);
     return code == 0;

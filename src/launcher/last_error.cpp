@@ -2,6 +2,7 @@
 // dismissed.
 #include <system_error>
 
+#include "app_os.h"
 #include "pc_folders.h"
 #include "pc_ui_model.h"
 
@@ -22,7 +23,7 @@ std::string last_error(bool dismiss) {
     if (dismiss) {
         std::error_code ec;
         fs::path file = last_error_file();
-        if (!fs::is_directory(file, ec)) fs::remove(file, ec); // a file that stays is still hidden for this process
+        if (!fs::is_directory(file, ec)) app::os::remove_path(file, nullptr); // a file that stays is still hidden for this process
         g_loaded = true;
         g_text.clear();
         return g_text;

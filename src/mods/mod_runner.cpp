@@ -129,10 +129,10 @@ bool start_job(const std::string &request, const std::string &id) {
     std::error_code ec;
     if (!state.empty() && fs::is_symlink(fs::symlink_status(state, ec)))
         return refuse("Refusing a symlinked manager directory.");
-    if (state.empty() || (!fs::create_directories(state, ec) && !fs::is_directory(state, ec)))
+    if (state.empty() || !app::os::make_folders(state, nullptr))
         return refuse("Could not create mod-manager state directory.");
-    fs::remove(state / "cancel", ec);
-    fs::remove(state / "progress.ini", ec);
+    app::os::remove_path(state / "cancel", nullptr);
+    app::os::remove_path(state / "progress.ini", nullptr);
     g_job_root = state;
 
     const app::Install &in = app::install();
@@ -274,8 +274,7 @@ void show_fighter_notice() {
     if (text.empty())
         return;
     g_status = text;
-    std::error_code ec;
-    fs::rename(file, folder / "notice-shown.txt", ec); // shown once
+    app::os::rename_path(file, folder / "notice-shown.txt", nullptr); // shown once
 }
 
 } // namespace

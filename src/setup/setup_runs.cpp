@@ -153,7 +153,7 @@ bool start(const std::string &operation, const std::string &title, const std::st
     std::filesystem::path logs = log_dir();
     if (logs.empty())
         logs = g_run.scratch.parent_path();
-    std::filesystem::create_directories(logs, ec);
+    os::make_folders(logs, nullptr);
     g_run.log = logs / ("setup-" + stamp + ".log");
     // A second run within the same second appends to the same log: its stage list starts after the first run's lines.
     const uintmax_t earlier = std::filesystem::file_size(g_run.log, ec);
