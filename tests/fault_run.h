@@ -1,10 +1,21 @@
 // Interrupting the program's changes of several steps: the program built with fault points, told through the
-// environment to end as a kill would, or to fail one step, at the Nth file-system change it makes.
+// environment to end as a kill would, or to fail one step, at the Nth file-system change it makes. A table runs one
+// change once for every N until it runs to its end, and after each interrupted run starts the app again and checks
+// that nothing is lost.
 #pragma once
 
 #include "app_process.h"
+#include "text_count.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace fault_run {
 
@@ -31,5 +42,114 @@ inline app_test::Vars fault_vars(unsigned long n, Mode mode, const fs::path &und
 
 // Whether the text (standard error, session logs) shows that the fault point acted.
 inline bool fired(const std::string &text) { return text.find("[FAULT] ") != std::string::npos; }
+
+// Variables of this process (and so of the programs it starts) while it lives; their old values come back at the end.
+struct Scoped {
+    std::vector<std::pair<std::string, std::string>> saved; // name, value ("\x01" when it was not set)
+    explicit Scoped(const app_test::Vars &vars) {
+        for (const auto &[name, value] : vars) {
+            const char *old = std::getenv(name.c_str());
+            saved.emplace_back(name, old ? old : "\x01");
+            app::os::set_env(name.c_str(), value);
+        }
+    }
+    ~Scoped() {
+        for (const auto &[name, value] : saved) {
+            if (value == "\x01")
+                app::os::unset_env(name.c_str());
+            else
+                app::os::set_env(name.c_str(), value);
+        }
+    }
+    Scoped(const Scoped &) = delete;
+    Scoped &operator=(const Scoped &) = delete;
+};
+
+// A private temporary folder for the programs started while it lives, so that what a run leaves there is this try's
+// alone and its changes count.
+struct TempFolder : Scoped {
+    explicit TempFolder(const fs::path &folder)
+        : Scoped({{"TMPDIR", folder.u8string()}, {"TEMP", folder.u8string()}, {"TMP", folder.u8string()}}) {
+        fs::create_directories(folder);
+    }
+};
+
+// Waits up to `ms` for `part` to show `times` times in the session logs of `logs` (a copy handed over runs on).
+inline bool wait_log(const fs::path &logs, const std::string &part, size_t times = 1, int ms = 20000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (text_test::count_of(app_test::session_err(logs), part) >= times)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A script with every step's time stretched `times` times: on a machine too loaded to draw frames quickly, a click
+// on a page that has only just appeared can come before the page takes clicks.
+inline std::string stretched(const std::string &script, int times) {
+    std::string out;
+    size_t start = 0;
+    while (start <= script.size()) {
+        size_t end = script.find(';', start);
+        if (end == std::string::npos)
+            end = script.size();
+        std::string item = script.substr(start, end - start);
+        size_t colon = item.find(':');
+        if (colon != std::string::npos && colon > 0 && item.find_first_not_of("0123456789") == colon)
+            item = std::to_string(std::stoul(item.substr(0, colon)) * times) + item.substr(colon);
+        out += (out.empty() ? "" : ";") + item;
+        start = end + 1;
+    }
+    return out;
+}
+
+// Runs a scripted window `run(attempt)` (which answers what it printed) until the fault point acted or the window
+// reached the change, which prints one of `reached` once more than before: on a machine too loaded to draw frames a
+// scripted click can be missed, and the run then ends before the change began. Each later attempt runs its script
+// slower (stretched by attempt + 1); three attempts at the most.
+template <typename Run> std::string until_reached(Run run, const std::vector<std::string> &reached) {
+    auto count = [&](const std::string &text) {
+        size_t n = 0;
+        for (const std::string &part : reached)
+            n += text_test::count_of(text, part);
+        return n;
+    };
+    std::string seen;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const size_t before = count(seen);
+        seen = run(attempt + 1);
+        if (fired(seen) || count(seen) > before)
+            break;
+    }
+    return seen;
+}
+
+// Runs the change of `Try` (a fresh tree per try, made by its constructor) once for every N in `mode`, from the first
+// change on, until a run ends without the fault point acting. `Try` has:
+//   std::string change(const app_test::Vars &faults)  runs the change; what it printed (error output and logs)
+//   void check(const std::string &label, bool acted) starts the app again and checks what must hold; `acted` is
+//                                                     false for the last run, which made the whole change
+// Stops at the first N whose check fails. The number of changes the whole run made.
+template <typename Try> unsigned every_step(Mode mode, unsigned cap = 200) {
+    for (unsigned n = 1; n <= cap; ++n) {
+        Try one;
+        const std::string seen = one.change(fault_vars(n, mode, one.under()));
+        const bool acted = fired(seen);
+        const std::string label = std::string(mode_name(mode)) + (acted ? " at change " + std::to_string(n) : " never");
+        if (std::getenv("OLVANE_TABLE_TRACE"))
+            std::printf("[TABLE] %s:\n%s\n", label.c_str(), seen.c_str());
+        one.check(label, acted);
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << label << ", after:\n" << seen;
+            return n;
+        }
+        if (!acted) {
+            std::printf("[TABLE] %s: the change ran to its end after %u interrupted runs\n", mode_name(mode), n - 1);
+            return n - 1;
+        }
+    }
+    ADD_FAILURE() << "the change did not end within " << cap << " steps";
+    return cap;
+}
 
 } // namespace fault_run

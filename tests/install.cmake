@@ -29,5 +29,13 @@ olvane_embed_payload(install_page_screen_test ${OLVANE_STANDIN_PAYLOAD_ZIP})
 # Changes of several steps interrupted at each step by the program built with fault points.
 if(TARGET olvane_fault_app)
   olvane_test(interrupt_placement_run_test SOURCES interrupt_placement_run_test.cpp LIBS olvane_app TIMEOUT 900)
+  target_compile_definitions(interrupt_placement_run_test PRIVATE
+    OLVANE_TEST_PAYLOAD_ZIP="${_drive}${OLVANE_STANDIN_PAYLOAD_ZIP}")
   add_dependencies(interrupt_placement_run_test olvane_fault_app olvane_payload_app)
+endif()
+if(TARGET olvane_fault_app)
+  olvane_test(interrupt_moved_run_test SOURCES interrupt_moved_run_test.cpp LIBS olvane_app TIMEOUT 900)
+  target_compile_definitions(interrupt_moved_run_test PRIVATE
+    OLVANE_TEST_PAYLOAD_ZIP="${_drive}${OLVANE_STANDIN_PAYLOAD_ZIP}")
+  add_dependencies(interrupt_moved_run_test olvane_fault_app)
 endif()

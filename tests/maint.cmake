@@ -15,3 +15,10 @@ if(TARGET olvane_payload_app)
   add_dependencies(update_run_test olvane_payload_app)
 endif()
 olvane_test(uninstall_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/uninstall_run_test.cpp LIBS olvane_app olvane_os TIMEOUT 300)
+
+# The update's swap and the uninstall interrupted at each step by the program built with fault points.
+if(TARGET olvane_fault_app)
+  olvane_test(interrupt_app_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/interrupt_app_run_test.cpp LIBS olvane_app TIMEOUT 900)
+  target_compile_definitions(interrupt_app_run_test PRIVATE OLVANE_TEST_PAYLOAD_ZIP="${_drive}${OLVANE_STANDIN_PAYLOAD_ZIP}")
+  add_dependencies(interrupt_app_run_test olvane_fault_app olvane_payload_app)
+endif()
