@@ -26,6 +26,24 @@ inline fs::path payload_app() {
     return olvane_test::bin_dir() / (std::string("olvane_payload_app") + OLVANE_EXE_SUFFIX);
 }
 
+// The digest of the payload the test programs carry (the stand-in payload); needs OLVANE_TEST_PAYLOAD_ZIP.
+#ifdef OLVANE_TEST_PAYLOAD_ZIP
+inline std::string built_in_digest() {
+    std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
+    return app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()), static_cast<uint32_t>(zip.size()));
+}
+#endif
+
+inline app_test::Vars with(app_test::Vars a, const app_test::Vars &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+inline bool exists_at(const fs::path &path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 enum class Mode { Kill, Fail };
 inline const char *mode_name(Mode mode) { return mode == Mode::Kill ? "kill" : "fail"; }
 

@@ -10,30 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace fs = std::filesystem;
 using app_test::Vars;
+using fault_run::built_in_digest;
+using fault_run::exists_at;
 using fault_run::Mode;
+using fault_run::with;
 using ini_test::ini_value;
 using text_test::count_of;
 
 namespace {
 
 const std::string k_exe = OLVANE_EXE_SUFFIX;
-
-std::string built_in_digest() {
-    std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
-    return app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()), static_cast<uint32_t>(zip.size()));
-}
-
-Vars with(Vars a, const Vars &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-bool exists_at(const fs::path &path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
 
 // An installed app in a home of its own (the program built with fault points, its payload, whose runtime is the
 // stand-in, and that payload's digest) and a playable game whose data holds saves and settings.
@@ -216,7 +207,19 @@ struct UninstallTry : InstalledApp {
                                fs::exists(backup / "settings.ini");
         EXPECT_TRUE(in_data || backed_up) << label << " the saves are lost";
         EXPECT_TRUE(fs::exists(data / "settings.ini") || backed_up) << label << " the settings are lost";
-        if (fs::exists(program)) {
+        // Once Close handed the app to the removal script (its script is in this try's temporary folder), the app
+        // goes a moment after it has ended.
+        bool removing = false;
+        std::error_code ec;
+        for (fs::directory_iterator it(dir / "tmp", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().u8string();
+            removing = removing || (name.rfind("VantorOlvane-uninstall-", 0) == 0 && it->path().extension() != ".tmp");
+        }
+        for (int waited = 0; removing && exists_at(program) && waited < 20000; waited += 100)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (removing)
+            EXPECT_FALSE(exists_at(program)) << label << " the removal did not remove the app";
+        if (!removing && fs::exists(program)) {
             app_test::Result again = run({"--launcher"}, {{"OLVANE_LAUNCHER_SCRIPT", "0:quit"}});
             EXPECT_EQ(again.code, 0) << label << again.err << log();
             if (fs::exists(root / "installed.json")) {

@@ -13,19 +13,12 @@
 
 namespace fs = std::filesystem;
 using app_test::Vars;
+using fault_run::built_in_digest;
+using fault_run::exists_at;
 using fault_run::Mode;
+using fault_run::with;
 
 namespace {
-
-std::string built_in_digest() {
-    std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
-    return app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()), static_cast<uint32_t>(zip.size()));
-}
-
-Vars with(Vars a, const Vars &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The whole folder of a one-folder install, copied from Old to New; its receipt, the wrapper's record and, where
 // links can be made, the game's link to the dump still name the old folder.

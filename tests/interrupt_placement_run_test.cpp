@@ -15,26 +15,14 @@
 
 namespace fs = std::filesystem;
 using app_test::Vars;
+using fault_run::built_in_digest;
+using fault_run::exists_at;
 using fault_run::Mode;
+using fault_run::with;
 using olvane_test::TempDir;
 using text_test::count_of;
 
 namespace {
-
-std::string built_in_digest() {
-    std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
-    return app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()), static_cast<uint32_t>(zip.size()));
-}
-
-Vars with(Vars a, const Vars &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-bool exists_at(const fs::path &path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
 
 // A player's machine: the per-user base with its default home, a download of this build, and an install of the game
 // whose data holds saves and settings.

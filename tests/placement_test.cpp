@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "app_os.h"
+#include "home_moves.h"
 #include "record_file.h"
 #include "test_support.h"
 #include "unpack_tools.h"
@@ -257,4 +258,69 @@ TEST(PlacementInto, AFolderThatTakesNoFile) {
     TempDir dir;
     olvane_test::write_file(dir / "file", "x");
     EXPECT_EQ(app::place_into(dir / "file", true), "Files cannot be created in " + app::text_of(dir / "file") + ".");
+}
+
+// ---- The home's list of renames -------------------------------------------------------------------------------------
+
+TEST(PlacementMoves, AListNamesOnlyPlainNamesInsideTheHomeAndMustBeWhole) {
+    const std::vector<app::Move> moves = {{"VantorOlvane.exe", "VantorOlvane.exe.old"},
+                                          {".update/payload", "payload"},
+                                          {"payload.sha256.new", "payload.sha256", true}};
+    std::vector<app::Move> read;
+    ASSERT_TRUE(app::parse_moves(app::moves_text(moves), &read));
+    EXPECT_TRUE(read == moves);
+    const struct {
+        const char *what;
+        std::string text;
+    } refused[] = {
+        {"cut short", "rename\tpayload\tpayload.old\n"},
+        {"cut in a line", "rename\tpayload\tpayload.old\nrena"},
+        {"nothing", "end\n"},
+        {"after its end", "rename\ta\tb\nend\nrename\tc\td\n"},
+        {"out of the home", "rename\t../x\ty\nend\n"},
+        {"a path from the root", "rename\t/etc/x\ty\nend\n"},
+        {"a drive", "rename\tC:\\\\x\ty\nend\n"},
+        {"two folders deep", "rename\ta/b/c\ty\nend\n"},
+        {"another kind", "delete\ta\tb\nend\n"},
+        {"no target", "rename\ta\nend\n"},
+    };
+    for (const auto &c : refused)
+        EXPECT_FALSE(app::parse_moves(c.text, &read)) << c.what;
+}
+
+// A change cut short at any move is finished from where it stopped; without a list, a program or payload moved aside
+// goes back.
+TEST(PlacementMoves, AChangeLeftHalfDoneIsFinishedFromWhereItStopped) {
+    const std::vector<app::Move> moves = {{"VantorOlvane.exe", "VantorOlvane.exe.old"},
+                                          {"payload", "payload.old"},
+                                          {"VantorOlvane.exe.new", "VantorOlvane.exe"},
+                                          {"payload.new", "payload"},
+                                          {"payload.sha256.new", "payload.sha256", true}};
+    for (size_t made = 0; made <= moves.size(); ++made) {
+        TempDir dir;
+        fs::path home = dir / "home";
+        olvane_test::write_file(home / "VantorOlvane.exe", "old program");
+        olvane_test::write_file(home / "payload" / "manifest.json", "old");
+        olvane_test::write_file(home / "payload.sha256", "old digest");
+        olvane_test::write_file(home / "VantorOlvane.exe.new", "new program");
+        olvane_test::write_file(home / "payload.new" / "manifest.json", "new");
+        olvane_test::write_file(home / "payload.sha256.new", "new digest");
+        olvane_test::write_file(home / app::k_home_moves, app::moves_text(moves));
+        for (size_t i = 0; i < made; ++i)
+            fs::rename(home / moves[i].from, home / moves[i].to);
+        EXPECT_TRUE(app::finish_moves(home, "VantorOlvane.exe", app::default_move_ops())) << made;
+        EXPECT_EQ(olvane_test::read_file(home / "VantorOlvane.exe"), "new program") << made;
+        EXPECT_EQ(olvane_test::read_file(home / "payload" / "manifest.json"), "new") << made;
+        EXPECT_EQ(olvane_test::read_file(home / "payload.sha256"), "new digest") << made;
+        EXPECT_EQ(olvane_test::read_file(home / "VantorOlvane.exe.old"), "old program") << made;
+        EXPECT_FALSE(fs::exists(home / app::k_home_moves)) << made;
+    }
+    TempDir dir;
+    fs::path home = dir / "home";
+    olvane_test::write_file(home / "VantorOlvane.exe.old", "old program");
+    olvane_test::write_file(home / "payload.old" / "manifest.json", "old");
+    EXPECT_TRUE(app::finish_moves(home, "VantorOlvane.exe", app::default_move_ops()));
+    EXPECT_EQ(olvane_test::read_file(home / "VantorOlvane.exe"), "old program");
+    EXPECT_EQ(olvane_test::read_file(home / "payload" / "manifest.json"), "old");
+    EXPECT_FALSE(app::finish_moves(home, "VantorOlvane.exe", app::default_move_ops())) << "nothing more to do";
 }
