@@ -71,4 +71,20 @@ bool make_folders(const fs::path &given, std::string *error) {
     return report(ec, folder, error);
 }
 
+bool write_file(const fs::path &path, std::string_view bytes, std::string *error) {
+    NewFile file;
+    if (!create_new_file(path, &file, error))
+        return false;
+    bool written = write_new(file, bytes.data(), bytes.size()) && flush_new(file);
+    written = close_new(file) && written;
+    if (!written) {
+        std::string ignored;
+        remove_path(path, &ignored);
+        if (error)
+            *error = "could not write " + path.u8string();
+        return false;
+    }
+    return true;
+}
+
 } // namespace app::os

@@ -1,4 +1,4 @@
-// File-system changes, POSIX form: whole files copied or written and flushed, each step passing the fault point.
+// File-system changes, POSIX form: whole files copied and flushed, each step passing the fault point.
 #include "app_os.h"
 #include "fault_point.h"
 
@@ -95,17 +95,6 @@ bool copy_file(const fs::path &from, const fs::path &to, std::string *error) {
         error);
     ::close(in);
     return ok;
-}
-
-bool write_file(const fs::path &path, std::string_view bytes, std::string *error) {
-    if (fault_point("create", path))
-        return failed("could not create", path, EIO, error);
-    // A new file only: nothing that stands at the name (a link, say) is ever followed or written through.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return failed("could not create", path, errno, error);
-    return fill_and_flush(
-        fd, path, [&bytes](int out) { return put_all(out, bytes.data(), bytes.size()); }, error);
 }
 
 } // namespace app::os

@@ -1,4 +1,4 @@
-// File-system changes, Windows form: whole files copied or written and flushed, each step passing the fault point.
+// File-system changes, Windows form: whole files copied and flushed, each step passing the fault point.
 #include "app_os.h"
 #include "fault_point.h"
 #include "os_win32_text.h"
@@ -84,17 +84,6 @@ bool copy_file(const fs::path &from, const fs::path &to, std::string *error) {
         error);
     CloseHandle(in);
     return ok;
-}
-
-bool write_file(const fs::path &path, std::string_view bytes, std::string *error) {
-    if (fault_point("create", path))
-        return failed("could not create", path, ERROR_WRITE_FAULT, error);
-    // A new file only: nothing that stands at the name is ever written through.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return failed("could not create", path, GetLastError(), error);
-    return fill_and_flush(
-        file, path, [&bytes](HANDLE out) { return put_all(out, bytes.data(), bytes.size()); }, error);
 }
 
 } // namespace app::os
