@@ -192,8 +192,9 @@ struct UninstallTry : InstalledApp {
         size_t at = called.find("backup ");
         if (at != std::string::npos)
             backup = fs::u8path(called.substr(at + 7, called.find('\n', at) - at - 7));
-        return seen;
+        return last_seen = seen;
     }
+    std::string last_seen;
     // The saves are in the data folder or in a verified backup; the app, where it is still there, starts.
     void check(const std::string &label, bool acted) {
         if (!acted) {
@@ -207,11 +208,15 @@ struct UninstallTry : InstalledApp {
                                fs::exists(backup / "settings.ini");
         EXPECT_TRUE(in_data || backed_up) << label << " the saves are lost";
         EXPECT_TRUE(fs::exists(data / "settings.ini") || backed_up) << label << " the settings are lost";
-        // Once Close handed the app to the removal script (its script is in this try's temporary folder), the app
-        // goes a moment after it has ended.
+        // Once Close handed the app to the removal script (its script is in this try's temporary folder, and the run
+        // did not end or fail while writing it), the app goes a moment after it has ended.
+        const size_t fault = last_seen.find("[FAULT] ");
+        const bool script_cut =
+            fault != std::string::npos &&
+            last_seen.substr(fault, last_seen.find('\n', fault) - fault).find("VantorOlvane-uninstall-") != std::string::npos;
         bool removing = false;
         std::error_code ec;
-        for (fs::directory_iterator it(dir / "tmp", ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(dir / "tmp", ec), end; !script_cut && !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().u8string();
             removing = removing || (name.rfind("VantorOlvane-uninstall-", 0) == 0 && it->path().extension() != ".tmp");
         }
