@@ -209,8 +209,8 @@ struct UninstallTry : InstalledApp {
         EXPECT_TRUE(in_data || backed_up) << label << " the saves are lost";
         EXPECT_TRUE(fs::exists(data / "settings.ini") || backed_up) << label << " the settings are lost";
         // Once Close handed the app to the removal script (its script is in this try's temporary folder, and the run
-        // did not end or fail while writing it), the app goes a moment after it has ended.
-        const size_t fault = last_seen.find("[FAULT] ");
+        // did not end while writing it), the app goes a moment after it has ended.
+        const size_t fault = last_seen.find("[FAULT] ending the process");
         const bool script_cut =
             fault != std::string::npos &&
             last_seen.substr(fault, last_seen.find('\n', fault) - fault).find("VantorOlvane-uninstall-") != std::string::npos;
