@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -344,8 +346,12 @@ TEST_F(InputConfig, StoppedHost) {
     pc_input_start();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[INPUT] host input off for OLVANE_SETTINGS=none runs\n");
 
-    pc_input_set_focus(0);
+    // The window's focus reaches the key states even without a host: a key held when it is lost is released.
+    xbox_HostInputKey(0x41, 1);
     pc_input_set_focus(1);
+    EXPECT_EQ(xbox_HostInputKeyDown(0x41), 1);
+    pc_input_set_focus(0);
+    EXPECT_EQ(xbox_HostInputKeyDown(0x41), 0);
     pc_input_stop();
     pc_input_stop();
     for (int slot = -1; slot <= 4; ++slot) {
@@ -362,9 +368,15 @@ TEST_F(InputConfig, StoppedHost) {
     EXPECT_EQ(xbox_HostInputRawPad(0, nullptr), 0);
     EXPECT_EQ(xbox_HostInputPlayerCount(), 1);
     EXPECT_EQ(xbox_HostInputStart(nullptr), 0);
-    uint64_t a = xbox_HostNowNs();
-    uint64_t b = xbox_HostNowNs();
-    EXPECT_LE(a, b);
+    // The clock counts nanoseconds, forwards, in step with the system's steady clock.
+    const auto before = std::chrono::steady_clock::now();
+    const uint64_t a = xbox_HostNowNs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t b = xbox_HostNowNs();
+    const auto after = std::chrono::steady_clock::now();
+    const uint64_t slept = static_cast<uint64_t>(std::chrono::nanoseconds(after - before).count());
+    EXPECT_GE(b - a, 19000000u);
+    EXPECT_LE(b - a, slept + 1000000u);
     EXPECT_EQ(std::getenv("OLVANE_USB_PADS"), nullptr);
 }
 

@@ -224,6 +224,54 @@ TEST_F(InputHost, ChordFocusAndTheLatePad) {
     xbox_HostInputOnPadSlot(nullptr);
 }
 
+// Key states are the keyboard player's; a key the window saw go down must not stay down once the window cannot see
+// it come up.
+TEST_F(InputHost, KeyStatesAreReleasedOnFocusLossAndAtStart) {
+    auto down_count = [] {
+        int n = 0;
+        for (int code = 0; code < INPUT_KEY_COUNT; ++code)
+            n += xbox_HostInputKeyDown(code);
+        return n;
+    };
+    auto press_every_key = [] {
+        for (int code = 0; code < INPUT_KEY_COUNT; ++code)
+            xbox_HostInputKey(code, 1);
+    };
+    ASSERT_EQ(xbox_HostInputStart(&cfg), 0);
+    press_every_key();
+    const int outside[] = {-1, INPUT_KEY_COUNT, 0x10000};
+    for (int code : outside)
+        xbox_HostInputKey(code, 1);
+    EXPECT_EQ(down_count(), INPUT_KEY_COUNT);
+    for (int code : outside)
+        EXPECT_EQ(xbox_HostInputKeyDown(code), 0) << code;
+    xbox_HostInputKey(0x41, 0);
+    EXPECT_EQ(xbox_HostInputKeyDown(0x41), 0);
+    EXPECT_EQ(down_count(), INPUT_KEY_COUNT - 1);
+
+    xbox_HostInputFocus(1);
+    EXPECT_EQ(down_count(), INPUT_KEY_COUNT - 1) << "gaining the focus keeps what is held";
+    xbox_HostInputFocus(0);
+    EXPECT_EQ(down_count(), 0);
+    xbox_HostInputFocus(1);
+
+    // Keys recorded while the host is stopped do not survive its start.
+    xbox_HostInputStop();
+    press_every_key();
+    ASSERT_EQ(xbox_HostInputStart(&cfg), 0);
+    EXPECT_EQ(down_count(), 0);
+}
+
+// A window that lost the focus before the host started does not keep the host from reading: each start reads.
+TEST_F(InputHost, StartReadsWhateverTheFocusWasBefore) {
+    cfg.virtual_pads = 1;
+    xbox_HostInputFocus(0);
+    ASSERT_EQ(xbox_HostInputStart(&cfg), 1);
+    InputRaw raw;
+    // At rest a live read is not all zero: SDL's centred Y axis reads a hair down (-1).
+    EXPECT_TRUE(wait_until([&] { return xbox_HostInputRawPad(0, &raw) == 1 && raw.ly == -1; }, 1000));
+}
+
 // ---- rumble ---------------------------------------------------------------------------------------------------------
 
 TEST_F(InputHost, RumbleTestStrengthsAndItsOffCases) {
@@ -372,9 +420,29 @@ TEST_F(InputStart, PlayerCountIntoTheEnvironment) {
     int kind;
     EXPECT_EQ(slot_name(1, &kind), "Keyboard and mouse");
 
-    // Losing the focus releases every key; the stop ends the host once.
-    pc_input_set_focus(0);
+    // The window's focus: losing it releases every key and zeroes the pads' snapshots (the slot keeps its pad);
+    // gaining it keeps the keys as they are and reads the pads again.
+    InputRaw raw;
+    auto live = [&] { return xbox_HostInputRawPad(0, &raw) == 1 && raw.ly == -1; }; // SDL's centred Y reads -1
+    ASSERT_TRUE(wait_until(live, 1000));
+    for (int code = 0; code < INPUT_KEY_COUNT; ++code)
+        xbox_HostInputKey(code, 1);
     pc_input_set_focus(1);
+    int held = 0;
+    for (int code = 0; code < INPUT_KEY_COUNT; ++code)
+        held += xbox_HostInputKeyDown(code);
+    EXPECT_EQ(held, INPUT_KEY_COUNT);
+    pc_input_set_focus(0);
+    for (int code = 0; code < INPUT_KEY_COUNT; ++code)
+        EXPECT_EQ(xbox_HostInputKeyDown(code), 0) << code;
+    InputRaw zero{};
+    EXPECT_TRUE(wait_until([&] {
+        return xbox_HostInputRawPad(0, &raw) == 1 && std::memcmp(&raw, &zero, sizeof raw) == 0;
+    }, 1000)) << "a pad read without the window's focus reads nothing";
+    pc_input_set_focus(1);
+    EXPECT_TRUE(wait_until(live, 1000));
+
+    // The stop ends the host once.
     pc_input_stop();
     pc_input_stop();
     EXPECT_EQ(slot_name(0, &kind), "untouched");

@@ -930,6 +930,12 @@ void xbox_HostInputKey(int code, int down) {
     g_host.keys[code].store(down ? 1 : 0);
 }
 
+int xbox_HostInputKeyDown(int code) {
+    if (code < 0 || code >= INPUT_KEY_COUNT)
+        return 0;
+    return g_host.keys[code].load() ? 1 : 0;
+}
+
 uint64_t xbox_HostNowNs(void) { return host_os_now_ns(); }
 
 } // extern "C"

@@ -61,6 +61,8 @@ void xbox_HostInputRumbleTest(int slot);
 void xbox_HostInputFocus(int focused);
 // Records the state of a Windows virtual-key code 0..255; other codes are ignored.
 void xbox_HostInputKey(int code, int down);
+// The recorded state of a virtual-key code: 1 down, 0 up or a code outside 0..255.
+int xbox_HostInputKeyDown(int code);
 // Monotonic nanoseconds.
 uint64_t xbox_HostNowNs(void);
 
