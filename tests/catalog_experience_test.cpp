@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalog_fixture.h"
+#include "ini_text.h"
 
 using catalog_test::ScopedEnv;
 using catalog_test::SettingsFile;
@@ -14,7 +15,66 @@ namespace {
 
 int display(const char *key) { return olvane_settings_get("display", key, -999); }
 
+// Both presets, key by key: the stored value and the file's text of each, and a value neither preset has.
+struct PresetRow {
+    const char *key;
+    int original, modern;
+    const char *original_text, *modern_text;
+    const char *neither;
+};
+const PresetRow k_presets[] = {
+    {"aspect", 0, 2, "4:3", "widescreen (auto)", "stretch"},
+    {"render_scale", 1, 2, "1", "2", "3"},
+    {"filter", 0, 2, "smooth", "smooth (high quality)", "sharp"},
+    {"msaa", 1, 1, "2x", "2x", "8x"},
+    {"texture_mips", 1, 1, "true", "true", "false"},
+    {"anisotropy", 0, 4, "off", "16x", "2x"},
+    {"vsync", 1, 1, "true", "true", "false"},
+    {"gamma", 1, 1, "true", "true", "false"},
+    {"brightness", 100, 100, "100", "100", "150"},
+    {"vignette", 1, 1, "true", "true", "false"},
+    {"vignette_strength", 100, 100, "100", "100", "50"},
+    {"color_tint", 100, 100, "100", "100", "0"},
+    {"scratches", 1, 1, "true", "true", "false"},
+    {"widescreen_hud", 0, 0, "auto", "auto", "centered"},
+    {"widescreen_cutscenes", 0, 0, "authored", "authored", "fill"},
+    {"widescreen_side_fill", 0, 0, "blur", "blur", "black"},
+    {"widescreen_fov_cap", 150, 150, "150", "150", "90"},
+};
+
+// Every preset key at the preset's value, in the store and in the saved file.
+void expect_preset(bool modern, const std::string &saved) {
+    for (const PresetRow &row : k_presets) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(display(row.key), modern ? row.modern : row.original);
+        EXPECT_EQ(ini_test::ini_value(saved, "display", row.key), modern ? row.modern_text : row.original_text);
+    }
+}
+
 } // namespace
+
+TEST_F(SettingsFile, EveryPresetValueIsAppliedAndEveryOneCounts) {
+    std::string neither = "[textures]\nenabled = true\n[display]\n";
+    for (const PresetRow &row : k_presets)
+        neither += std::string(row.key) + " = " + row.neither + "\n";
+    for (int modern = 0; modern <= 1; ++modern) {
+        SCOPED_TRACE(modern ? "Modern" : "Original");
+        write(neither);
+        ASSERT_EQ(open(), 18);
+        EXPECT_EQ(pc_experience_current(), -1);
+        ASSERT_EQ(pc_experience_apply(modern), 0);
+        expect_preset(modern, contents());
+        EXPECT_EQ(pc_experience_current(), modern);
+        // Any one key away from the preset makes it Custom.
+        for (const PresetRow &row : k_presets) {
+            SCOPED_TRACE(row.key);
+            ASSERT_EQ(olvane_settings_set_text("display", row.key, row.neither), 1);
+            EXPECT_EQ(pc_experience_current(), -1);
+            ASSERT_EQ(olvane_settings_set("display", row.key, modern ? row.modern : row.original), 1);
+            EXPECT_EQ(pc_experience_current(), modern);
+        }
+    }
+}
 
 TEST_F(SettingsFile, DefaultsAreNeitherPreset) {
     ASSERT_EQ(open(), 0);
@@ -26,13 +86,7 @@ TEST_F(SettingsFile, ModernIsAppliedSavedAndRecognised) {
     write("[textures]\nenabled = true\npacks = a;b\n[display]\nbrightness = 180\nwindow_width = 1280\n");
     ASSERT_EQ(open(), 4);
     EXPECT_EQ(pc_experience_apply(1), 0);
-    EXPECT_EQ(display("aspect"), 2);
-    EXPECT_EQ(display("render_scale"), 2);
-    EXPECT_EQ(display("filter"), 2);
-    EXPECT_EQ(display("msaa"), 1);
-    EXPECT_EQ(display("texture_mips"), 1);
-    EXPECT_EQ(display("anisotropy"), 4);
-    EXPECT_EQ(display("brightness"), 100);
+    expect_preset(true, contents());
     // Not part of the preset.
     EXPECT_EQ(display("window_width"), 1280);
     EXPECT_EQ(olvane_settings_get("textures", "enabled", -1), 1);
@@ -53,9 +107,7 @@ TEST_F(SettingsFile, OriginalTurnsTextureModsOffAndKeepsThePacks) {
     EXPECT_EQ(pc_experience_apply(0), 0);
     EXPECT_EQ(olvane_settings_get("textures", "enabled", -1), 0);
     EXPECT_EQ(text_of("textures", "packs"), "a;b");
-    EXPECT_EQ(display("aspect"), 0);
-    EXPECT_EQ(display("render_scale"), 1);
-    EXPECT_EQ(display("anisotropy"), 0);
+    expect_preset(false, contents());
     EXPECT_EQ(pc_experience_current(), 0);
 
     // Texture mods switched back on: the picture is Original's but the experience is Custom.
