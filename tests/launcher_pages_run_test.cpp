@@ -404,13 +404,21 @@ TEST_F(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
 
 // ---- PLAY ---------------------------------------------------------------------------------------------------------------
 
+// PLAY closes the window first, then the game runs with --no-launcher and its exit code is the app's. The late quit
+// ends a run whose PLAY did not close the window.
 TEST_F(LauncherPlay, StartsTheGameAndPassesItsExitCode) {
     Install in;
-    int code = run_app(in, "0:ui:Play", {{"OLVANE_STANDIN_EXIT", "7"}});
+    int code = run_app(in, "0:ui:Play;10000:quit", {{"OLVANE_STANDIN_EXIT", "7"}});
     EXPECT_EQ(code, 7);
+    ASSERT_TRUE(fs::exists(in.dir / "report.json")) << in.log();
     auto report = app::json_values(read_file(in.dir / "report.json"));
+    EXPECT_EQ(report["argc"], "2");
     EXPECT_EQ(report["arg1"], "--no-launcher");
-    EXPECT_EQ(count_of(in.log(), "[UI] launcher closed: play"), 1u) << in.log();
+    std::string log = in.log();
+    EXPECT_EQ(count_of(log, "[UI] launcher closed: play"), 1u) << log;
+    EXPECT_EQ(count_of(log, "[UI] launcher closed: quit"), 0u) << log;
+    ASSERT_NE(log.find("[APP] starting "), std::string::npos) << log;
+    EXPECT_LT(log.find("[UI] launcher closed: play"), log.find("[APP] starting ")) << log;
 }
 
 TEST_F(LauncherPlay, HeldBackWhileModRecoveryIsNeeded) {

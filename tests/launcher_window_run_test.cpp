@@ -168,17 +168,6 @@ TEST_F(LauncherRun, NamedControlsAreClickedAndTheWindowEndsAsTheyAsk) {
     }
 }
 
-TEST_F(LauncherRun, PlayClosesTheWindowAndTheGameStartsWithItsExitCode) {
-    const fs::path report = tmp / "game.json";
-    const app_test::Result result = run("0:ui:Play;10000:quit", {{"OLVANE_STANDIN_REPORT", report.u8string()},
-                                                                 {"OLVANE_STANDIN_EXIT", "7"}});
-    EXPECT_EQ(result.code, 7) << result.err << log;
-    EXPECT_NE(log.find("[UI] launcher closed: play\n"), std::string::npos) << log;
-    const auto seen = app::json_values(olvane_test::read_file(report));
-    ASSERT_TRUE(seen.count("arg1")) << olvane_test::read_file(report);
-    EXPECT_EQ(seen.at("arg1"), "--no-launcher");
-}
-
 TEST_F(LauncherRun, MissingTargetIsLoggedOnceUnlessOptional) {
     const app_test::Result result = run("0:ui:No such control;0:uiopt:display.fullscreen.on;4000:quit");
     ASSERT_EQ(result.code, 0) << result.err << log;
