@@ -9,12 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app_os.h"
 #include "env_scope.h"
 #include "font_faces.h"
+#include "input_host.h"
 #include "pad_capture.h"
 #include "pc_settings_catalog.h"
 #include "pc_ui.h"
@@ -245,6 +249,284 @@ TEST_F(UiContext, PadsOfAHostThatIsNotRunningLeaveNavigationAlone) {
         EXPECT_TRUE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad);
         EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadFaceDown));
     });
+}
+
+// ---- Pads to navigation ---------------------------------------------------------------------------------------------
+
+// A pad the test holds: an SDL virtual gamepad that the input host reads like a physical one.
+struct TestPad {
+    SDL_JoystickID id = 0;
+    SDL_Joystick *joystick = nullptr;
+    TestPad() {
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+        desc.name = "Test pad";
+        id = SDL_AttachVirtualJoystick(&desc);
+        joystick = id ? SDL_OpenJoystick(id) : nullptr;
+        release();
+    }
+    ~TestPad() {
+        if (joystick)
+            SDL_CloseJoystick(joystick);
+        if (id)
+            SDL_DetachVirtualJoystick(id);
+    }
+    TestPad(const TestPad &) = delete;
+    TestPad &operator=(const TestPad &) = delete;
+    void button(SDL_GamepadButton b, bool down = true) { SDL_SetJoystickVirtualButton(joystick, b, down); }
+    void axis(SDL_GamepadAxis a, int value) { SDL_SetJoystickVirtualAxis(joystick, a, static_cast<Sint16>(value)); }
+    // A trigger's axis spans the whole range: its lowest value is the trigger released.
+    void trigger(SDL_GamepadAxis a, float travel) { axis(a, static_cast<int>(-32768 + travel * 65535)); }
+    void release() {
+        for (int b = 0; b < SDL_GAMEPAD_BUTTON_COUNT; ++b)
+            button(static_cast<SDL_GamepadButton>(b), false);
+        for (int a = 0; a < SDL_GAMEPAD_AXIS_COUNT; ++a)
+            axis(static_cast<SDL_GamepadAxis>(a), 0);
+        trigger(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0);
+        trigger(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0);
+    }
+};
+
+// Every gamepad key of the library, from Start to the right stick's right direction.
+std::vector<ImGuiKey> gamepad_keys() {
+    std::vector<ImGuiKey> keys;
+    for (int k = ImGuiKey_GamepadStart; k <= ImGuiKey_GamepadRStickRight; ++k)
+        keys.push_back(static_cast<ImGuiKey>(k));
+    return keys;
+}
+
+// The input host reads the test's pads (no keyboard player, so the first pad is slot 0).
+class UiPads : public UiContext {
+protected:
+    bool sdl = false;
+    void SetUp() override {
+        UiContext::SetUp();
+        sdl = SDL_InitSubSystem(SDL_INIT_GAMEPAD);
+        ASSERT_TRUE(sdl) << SDL_GetError();
+    }
+    void TearDown() override {
+        xbox_HostInputStop();
+        UiContext::TearDown();
+        if (sdl)
+            SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+    }
+    void start_host(int pads) {
+        InputHostConfig cfg;
+        xbox_HostInputDefaults(&cfg);
+        cfg.keyboard = INPUT_HOST_KEYBOARD_OFF;
+        cfg.rumble_on_connect = 0;
+        testing::internal::CaptureStderr();
+        const int found = xbox_HostInputStart(&cfg);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(found, pads);
+    }
+    // Waits until the host has read what the pad in `slot` now holds.
+    template <typename F> static bool read_until(int slot, F &&holds) {
+        for (int waited = 0; waited < 2000; waited += 5) {
+            InputRaw raw;
+            if (xbox_HostInputRawPad(slot, &raw) == 1 && holds(raw))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // `source` at `value`; a value of -1 is any but 0.
+    static bool read(int slot, int source, int value) {
+        return read_until(slot, [&](const InputRaw &raw) {
+            return value < 0 ? raw.src[source] != 0 : raw.src[source] == value;
+        });
+    }
+    // Everything released: SDL's centred Y axes read a hair down (-1).
+    static bool at_rest(int slot) {
+        InputRaw rest{};
+        rest.ly = rest.ry = -1;
+        rest.src[INPUT_SRC_LSTICK_DOWN] = rest.src[INPUT_SRC_RSTICK_DOWN] = 1;
+        return read_until(slot, [&](const InputRaw &raw) { return std::memcmp(&raw, &rest, sizeof raw) == 0; });
+    }
+    // One frame fed from the pads; the gamepad keys held down in it and their analog values.
+    std::vector<std::pair<ImGuiKey, float>> fed_keys() {
+        ui_feed_gamepad();
+        std::vector<std::pair<ImGuiKey, float>> down;
+        frame([&] {
+            for (ImGuiKey key : gamepad_keys()) {
+                const float analog = ImGui::GetKeyData(key)->AnalogValue;
+                if (ImGui::IsKeyDown(key))
+                    down.emplace_back(key, analog);
+                else
+                    EXPECT_EQ(analog, 0.0f) << ImGui::GetKeyName(key);
+            }
+        });
+        return down;
+    }
+};
+
+TEST_F(UiPads, EachPadControlNavigatesAsItsKeyAndAnalogOnesPastAQuarterOfTheirTravel) {
+    TestPad pad;
+    ASSERT_TRUE(pad.joystick) << SDL_GetError();
+    start_host(1);
+    using P = TestPad;
+    struct Case {
+        const char *what;
+        void (*press)(P &);
+        int source, value; // what the host reads once the press has reached it
+        ImGuiKey key;      // ImGuiKey_None: no key down
+        float analog;
+    } cases[] = {
+        {"d-pad up", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_DPAD_UP); }, INPUT_SRC_DPAD_UP, 32767,
+         ImGuiKey_GamepadDpadUp, 1},
+        {"d-pad down", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_DPAD_DOWN); }, INPUT_SRC_DPAD_DOWN, 32767,
+         ImGuiKey_GamepadDpadDown, 1},
+        {"d-pad left", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_DPAD_LEFT); }, INPUT_SRC_DPAD_LEFT, 32767,
+         ImGuiKey_GamepadDpadLeft, 1},
+        {"d-pad right", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_DPAD_RIGHT); }, INPUT_SRC_DPAD_RIGHT, 32767,
+         ImGuiKey_GamepadDpadRight, 1},
+        {"south accepts", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_SOUTH); }, INPUT_SRC_SOUTH, 32767,
+         ImGuiKey_GamepadFaceDown, 1},
+        {"east goes back", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_EAST); }, INPUT_SRC_EAST, 32767,
+         ImGuiKey_GamepadFaceRight, 1},
+        {"west", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_WEST); }, INPUT_SRC_WEST, 32767, ImGuiKey_GamepadFaceLeft, 1},
+        {"north", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_NORTH); }, INPUT_SRC_NORTH, 32767, ImGuiKey_GamepadFaceUp, 1},
+        {"left shoulder", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_LEFT_SHOULDER); }, INPUT_SRC_LEFT_SHOULDER, 32767,
+         ImGuiKey_GamepadL1, 1},
+        {"right shoulder", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER); }, INPUT_SRC_RIGHT_SHOULDER, 32767,
+         ImGuiKey_GamepadR1, 1},
+        {"start", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_START); }, INPUT_SRC_START, 32767, ImGuiKey_GamepadStart, 1},
+        {"back", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_BACK); }, INPUT_SRC_BACK, 32767, ImGuiKey_GamepadBack, 1},
+        // Sticks: a quarter of the travel is 8191.75 of 32767.
+        {"left stick right, a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTX, 8191); }, INPUT_SRC_LSTICK_RIGHT,
+         8191, ImGuiKey_None, 0},
+        {"left stick right, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTX, 8192); },
+         INPUT_SRC_LSTICK_RIGHT, 8192, ImGuiKey_GamepadLStickRight, 8192 / 32767.0f},
+        {"left stick left, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTX, -8192); },
+         INPUT_SRC_LSTICK_LEFT, 8192, ImGuiKey_GamepadLStickLeft, 8192 / 32767.0f},
+        {"left stick up, a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTY, -8192); }, INPUT_SRC_LSTICK_UP, 8191,
+         ImGuiKey_None, 0}, // SDL's Y points down: -8192 reads as 8191 up
+        {"left stick up, all the way", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTY, -32768); }, INPUT_SRC_LSTICK_UP,
+         32767, ImGuiKey_GamepadLStickUp, 1},
+        {"left stick down, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTY, 16383); },
+         INPUT_SRC_LSTICK_DOWN, 16384, ImGuiKey_GamepadLStickDown, 16384 / 32767.0f},
+        // Triggers, nearer or farther from the quarter than SDL's rounding of their axes.
+        {"left trigger, a fifth", [](P &p) { p.trigger(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0.2f); },
+         INPUT_SRC_LEFT_TRIGGER, -1, ImGuiKey_None, 0},
+        {"left trigger, a third", [](P &p) { p.trigger(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 1 / 3.0f); },
+         INPUT_SRC_LEFT_TRIGGER, -1, ImGuiKey_GamepadL2, 1 / 3.0f},
+        {"right trigger, all the way", [](P &p) { p.trigger(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 1); },
+         INPUT_SRC_RIGHT_TRIGGER, 32767, ImGuiKey_GamepadR2, 1},
+        // Not fed: the right stick, the stick clicks and the guide button.
+        {"right stick", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_RIGHTX, 32767); }, INPUT_SRC_RSTICK_RIGHT, 32767,
+         ImGuiKey_None, 0},
+        {"right stick up", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_RIGHTY, -32768); }, INPUT_SRC_RSTICK_UP, 32767,
+         ImGuiKey_None, 0},
+        {"left stick click", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_LEFT_STICK); }, INPUT_SRC_LEFT_STICK_CLICK, 32767,
+         ImGuiKey_None, 0},
+        {"right stick click", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_RIGHT_STICK); }, INPUT_SRC_RIGHT_STICK_CLICK,
+         32767, ImGuiKey_None, 0},
+        {"guide", [](P &p) { p.button(SDL_GAMEPAD_BUTTON_GUIDE); }, INPUT_SRC_GUIDE, 32767, ImGuiKey_None, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pad.release();
+        ASSERT_TRUE(at_rest(0));
+        EXPECT_TRUE(fed_keys().empty()) << "a pad at rest presses nothing";
+        c.press(pad);
+        ASSERT_TRUE(read(0, c.source, c.value));
+        const auto down = fed_keys();
+        if (c.key == ImGuiKey_None) {
+            EXPECT_TRUE(down.empty()) << ImGui::GetKeyName(down.empty() ? ImGuiKey_None : down[0].first);
+            continue;
+        }
+        ASSERT_EQ(down.size(), 1u);
+        EXPECT_EQ(down[0].first, c.key) << ImGui::GetKeyName(down[0].first);
+        EXPECT_NEAR(down[0].second, c.analog, 0.001f);
+    }
+}
+
+TEST_F(UiPads, EveryPadCountsAndThePadThatPushesFarthestWins) {
+    TestPad first, second;
+    ASSERT_TRUE(first.joystick && second.joystick) << SDL_GetError();
+    start_host(2);
+    first.axis(SDL_GAMEPAD_AXIS_LEFTX, 19660); // 0.6
+    second.axis(SDL_GAMEPAD_AXIS_LEFTX, 9830); // 0.3
+    second.button(SDL_GAMEPAD_BUTTON_SOUTH);
+    ASSERT_TRUE(read(0, INPUT_SRC_LSTICK_RIGHT, 19660) && read(1, INPUT_SRC_LSTICK_RIGHT, 9830) &&
+                read(1, INPUT_SRC_SOUTH, 32767));
+    const auto down = fed_keys();
+    ASSERT_EQ(down.size(), 2u);
+    EXPECT_EQ(down[0].first, ImGuiKey_GamepadFaceDown);
+    EXPECT_EQ(down[1].first, ImGuiKey_GamepadLStickRight);
+    EXPECT_NEAR(down[1].second, 19660 / 32767.0f, 0.001f);
+}
+
+// The button being learned must not press the menu as well; whatever the pads held is let go.
+TEST_F(UiPads, NothingNavigatesWhileAPadButtonIsBeingLearned) {
+    TestPad pad;
+    ASSERT_TRUE(pad.joystick) << SDL_GetError();
+    start_host(1);
+    pad.button(SDL_GAMEPAD_BUTTON_DPAD_DOWN);
+    pad.axis(SDL_GAMEPAD_AXIS_LEFTX, 32767);
+    pad.trigger(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 1);
+    ASSERT_TRUE(read(0, INPUT_SRC_DPAD_DOWN, 32767) && read(0, INPUT_SRC_LSTICK_RIGHT, 32767) &&
+                read(0, INPUT_SRC_RIGHT_TRIGGER, 32767));
+    EXPECT_EQ(fed_keys().size(), 3u);
+
+    ui_capture_start(UI_CAPTURE_PAD, "gamepad", "a", false);
+    EXPECT_TRUE(fed_keys().empty());
+    pad.button(SDL_GAMEPAD_BUTTON_SOUTH); // the button being learned
+    ASSERT_TRUE(read(0, INPUT_SRC_SOUTH, 32767));
+    EXPECT_TRUE(fed_keys().empty());
+    // A key capture leaves the pads to the menu.
+    ui_capture_start(UI_CAPTURE_KEY, "keyboard", "a", true);
+    EXPECT_EQ(fed_keys().size(), 4u);
+    ui_capture_cancel();
+    EXPECT_EQ(fed_keys().size(), 4u);
+}
+
+// End to end: the d-pad moves the menu's focus from one button to the next, and south presses it.
+TEST_F(UiPads, TheDpadMovesTheFocusAndSouthPressesTheFocusedButton) {
+    TestPad pad;
+    ASSERT_TRUE(pad.joystick) << SDL_GetError();
+    start_host(1);
+    ImGuiID first = 0, second = 0;
+    bool pressed_second = false;
+    auto menu = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("Menu");
+        if (!first)
+            ImGui::SetKeyboardFocusHere();
+        ImGui::Button("First");
+        first = ImGui::GetItemID();
+        pressed_second |= ImGui::Button("Second");
+        second = ImGui::GetItemID();
+        ImGui::End();
+    };
+    auto pass = [&] {
+        ui_feed_gamepad();
+        frame(menu);
+    };
+    pass();
+    pass();
+    EXPECT_EQ(ImGui::GetFocusID(), first);
+    pad.button(SDL_GAMEPAD_BUTTON_DPAD_DOWN);
+    ASSERT_TRUE(read(0, INPUT_SRC_DPAD_DOWN, 32767));
+    pass();
+    pass();
+    pad.button(SDL_GAMEPAD_BUTTON_DPAD_DOWN, false);
+    ASSERT_TRUE(read(0, INPUT_SRC_DPAD_DOWN, 0));
+    pass();
+    EXPECT_EQ(ImGui::GetFocusID(), second);
+    EXPECT_FALSE(pressed_second);
+    pad.button(SDL_GAMEPAD_BUTTON_SOUTH);
+    ASSERT_TRUE(read(0, INPUT_SRC_SOUTH, 32767));
+    pass();
+    pad.button(SDL_GAMEPAD_BUTTON_SOUTH, false);
+    ASSERT_TRUE(read(0, INPUT_SRC_SOUTH, 0));
+    pass();
+    pass();
+    EXPECT_TRUE(pressed_second);
 }
 
 // ---- Binding capture ------------------------------------------------------------------------------------------------
