@@ -26,6 +26,7 @@ target_include_directories(os_files_test PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
 
 olvane_test(os_desktop_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_desktop_entry_test.cpp LIBS olvane_os)
 olvane_test(os_setup_handoff_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_setup_handoff_test.cpp LIBS olvane_os)
+add_dependencies(os_setup_handoff_test handoff_probe) # the fresh copy of a real hand-off
 if(NOT OLVANE_WINDOWS)
   # Presses Shift on a private Xvfb server through XTest; Windows asks GetAsyncKeyState, which Wine cannot press.
   olvane_test(os_keyboard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_keyboard_test.cpp LIBS olvane_os ${CMAKE_DL_LIBS})
