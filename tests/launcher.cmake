@@ -19,8 +19,10 @@ endif()
 
 # Scripted runs of the real program on a virtual display (Linux; the Windows program's smoke run is below).
 if(NOT OLVANE_WINDOWS)
+  # The window's place on a private display is read through Xlib.
+  find_package(X11 REQUIRED)
   olvane_test(launcher_window_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_window_run_test.cpp
-              LIBS olvane_app olvane_os olvane_sdl3 TIMEOUT 600)
+              ${CMAKE_CURRENT_LIST_DIR}/x_windows.cpp LIBS olvane_app olvane_os olvane_sdl3 X11::X11 TIMEOUT 600)
 endif()
 if(OLVANE_WINDOWS AND TARGET VantorOlvane)
   add_test(NAME launcher_window_wine_smoke

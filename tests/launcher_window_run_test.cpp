@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app_process.h"
+#include "private_display.h"
 #include "test_support.h"
+#include "x_windows.h"
 
 namespace {
 
@@ -67,8 +69,8 @@ protected:
     // one whose game is the stand-in.
     void SetUp() override { app_test::write_receipt(install, tmp / "game", tmp / "data"); }
 
-    // Runs the program with --launcher on a fresh virtual display; the session log's standard error is `log`.
-    app_test::Result run(const std::string &script, const app_test::Vars &more = {}) {
+    // The environment of a run of the program with --launcher and `script`.
+    void prepare(const std::string &script, const app_test::Vars &more) {
         // The X, GL and D-Bus client libraries keep allocations to the end of a sanitized run; the UI code's own
         // leaks are checked by the in-process context test.
         app_test::Vars vars = {{"VANTOR_INSTALL_DIR", install.u8string()},
@@ -78,6 +80,11 @@ protected:
         vars.insert(vars.end(), more.begin(), more.end());
         app_test::prepare_env(tmp / "user", vars);
         app::os::unset_env("SDL_VIDEO_DRIVER"); // a real X display this time
+    }
+
+    // Runs the program with --launcher on a fresh virtual display; the session log's standard error is `log`.
+    app_test::Result run(const std::string &script, const app_test::Vars &more = {}) {
+        prepare(script, more);
         app_test::Result result =
             app_test::run_program(tmp.path, "xvfb-run",
                                   {"-a", "-s", "-screen 0 1400x1000x24", olvane_test::app_path().u8string(),
@@ -143,6 +150,58 @@ TEST_F(LauncherRun, ShotThatCannotBeWrittenIsLoggedAndTheRunGoesOn) {
     ASSERT_EQ(result.code, 0) << result.err << log;
     EXPECT_NE(log.find("[UI] launcher: cannot write " + folder.u8string() + ": "), std::string::npos) << log;
     EXPECT_NE(log.find("[UI] launcher closed: quit\n"), std::string::npos);
+}
+
+// ---- First fit to the display --------------------------------------------------------------------------------------
+
+// The first frame on screens of several sizes and scales: centred, 1100 x 720 times the scale (at least 1), never
+// larger than the screen less a margin of 8 times the scale on each side; the smallest size the window asks for is
+// 640 x 400 times the scale, cut to that largest size too. No window manager here: no borders, the whole screen
+// usable, and a close asked for as a window manager asks it.
+TEST_F(LauncherRun, FirstFrameIsFittedToTheDisplay) {
+    struct Case {
+        const char *screen, *scale;
+        int x, y, width, height, min_width, min_height;
+    } cases[] = {
+        {"1400x1000x24", "1", 150, 140, 1100, 720, 640, 400},
+        {"900x600x24", "1", 8, 8, 884, 584, 640, 400},
+        {"600x380x24", "1", 8, 8, 584, 364, 584, 364},
+        {"1400x1000x24", "1.25", 12, 50, 1375, 900, 800, 500},
+        {"1400x1000x24", "2", 16, 16, 1368, 968, 1280, 800},
+    };
+    const char *const title = "Vantor: Quillmar - Launcher";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " at " + c.scale);
+        olvane_test::PrivateDisplay display(c.screen);
+        if (!display.up)
+            GTEST_SKIP() << "no Xvfb server could be started";
+        const fs::path shot = tmp / "first.bmp";
+        fs::remove(shot);
+        fs::remove_all(logs);
+        prepare("0:shot:" + shot.u8string() + ";30000:quit", {{"SDL_VIDEO_X11_SCALING_FACTOR", c.scale}});
+        app::os::Process process;
+        std::string error;
+        ASSERT_TRUE(app::os::start({olvane_test::app_path().u8string(), "--launcher"}, nullptr, &process, &error))
+            << error;
+        const bool shown = app_test::wait_for(shot, 30000);
+        const x_test::WindowSeen seen = x_test::window_titled(display.name, title);
+        EXPECT_TRUE(x_test::ask_to_close(display.name, title));
+        EXPECT_EQ(app::os::wait(process), 0);
+        app::os::unset_env("SDL_VIDEO_X11_SCALING_FACTOR");
+        log = app_test::session_err(logs);
+        ASSERT_TRUE(shown) << log;
+        ASSERT_TRUE(seen.found) << log;
+        EXPECT_EQ(seen.x, c.x);
+        EXPECT_EQ(seen.y, c.y);
+        EXPECT_EQ(seen.width, c.width);
+        EXPECT_EQ(seen.height, c.height);
+        EXPECT_EQ(seen.min_width, c.min_width);
+        EXPECT_EQ(seen.min_height, c.min_height);
+        const Picture frame = load_bmp(shot);
+        EXPECT_EQ(frame.w, c.width);
+        EXPECT_EQ(frame.h, c.height);
+        EXPECT_NE(log.find("[UI] launcher closed: quit\n"), std::string::npos) << log;
+    }
 }
 
 // ---- Scripted controls ----------------------------------------------------------------------------------------------

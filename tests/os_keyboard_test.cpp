@@ -1,18 +1,12 @@
 // "Shift held now" on Linux: the X server's key map, read without a window. The test presses Shift through the
 // XTest extension of a private Xvfb server, so it needs no keyboard and no desktop. Built for Linux only.
 #include "app_os.h"
+#include "private_display.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <dlfcn.h>
-#include <signal.h>
-#include <string>
-#include <thread>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,51 +30,13 @@ struct X {
     bool usable() const { return open && close && keycode && sync && fake_key; }
 };
 
-// A private X server for the length of the test.
-struct PrivateDisplay {
-    app::os::Process server;
-    std::string name;
-    std::string old_display;
-    bool had_display = false;
-    bool up = false;
-    PrivateDisplay() {
-        if (!fs::exists("/usr/bin/Xvfb"))
-            return;
-        int number = 300 + static_cast<int>(app::os::process_id() % 600);
-        name = ":" + std::to_string(number);
-        std::string error;
-        if (!app::os::start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-screen", "0", "320x240x24"}, nullptr,
-                            &server, &error))
-            return;
-        fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 250 && !up; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            up = fs::exists(socket) && app::os::finished(server) == -1;
-        }
-        const char *d = std::getenv("DISPLAY");
-        had_display = d != nullptr;
-        old_display = d ? d : "";
-        app::os::set_env("DISPLAY", name);
-    }
-    ~PrivateDisplay() {
-        if (server.id != 0) {
-            kill(static_cast<pid_t>(server.id), SIGTERM);
-            app::os::wait(server);
-        }
-        if (had_display)
-            app::os::set_env("DISPLAY", old_display);
-        else
-            app::os::unset_env("DISPLAY");
-    }
-};
-
 } // namespace
 
 TEST(OsKeyboard, ShiftHeldIsReadFromTheXServersKeyMap) {
     X x;
     if (!x.usable())
         GTEST_SKIP() << "libX11 or libXtst is not installed";
-    PrivateDisplay display;
+    olvane_test::PrivateDisplay display;
     if (!display.up)
         GTEST_SKIP() << "no Xvfb server could be started";
     void *dpy = x.open(display.name.c_str());
