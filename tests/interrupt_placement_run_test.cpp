@@ -289,4 +289,27 @@ TEST(InterruptedPlacement, SeveralCopiesPlacingIntoOneHomeAtOnceLeaveItWhole) {
     }
 }
 
+// Two home copies whose payload is missing, started at once: one unpacks, the other waits and finds it unpacked.
+TEST(InterruptedPlacement, TwoCopiesThatBothNeedToUnpackUnpackOnce) {
+    SKIP_WITHOUT_UNPACK_TOOLS();
+    UnpackTry m;
+    app_test::prepare_env(m.base, {{"OLVANE_LAUNCHER_SCRIPT", "0:quit"}});
+    fault_run::TempFolder scratch(m.temp());
+    std::vector<app::os::Process> copies(2);
+    for (auto &copy : copies) {
+        std::string error;
+        ASSERT_TRUE(app::os::start({(m.home / app::k_program).u8string(), "--launcher"}, nullptr, &copy, &error)) << error;
+    }
+    for (auto &copy : copies) {
+        // The one that comes second to the play lock says so; none fails for want of its setup files.
+        int code = app::os::wait(copy);
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+    }
+    std::string log = m.log();
+    EXPECT_EQ(count_of(log, "[APP] unpacking the setup files this app carries"), 1u) << log;
+    EXPECT_EQ(count_of(log, "could not be unpacked"), 0u) << log;
+    m.expect_whole_home("two copies");
+    m.check("two copies", true);
+}
+
 } // namespace
