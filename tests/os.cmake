@@ -9,9 +9,7 @@ if(OLVANE_WINDOWS)
 endif()
 
 
-olvane_test(os_process_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_process_test.cpp
-            ${CMAKE_SOURCE_DIR}/src/app/json_values.cpp ${CMAKE_SOURCE_DIR}/src/app/utf8.cpp LIBS olvane_os)
-target_include_directories(os_process_test PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
+olvane_test(os_process_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_process_test.cpp LIBS olvane_os)
 add_dependencies(os_process_test os_process_probe)
 if(NOT OLVANE_WINDOWS)
   # Signals: a child killed by one, what a child starts with, and a parent that ignores SIGCHLD.
@@ -20,9 +18,7 @@ if(NOT OLVANE_WINDOWS)
   add_dependencies(os_signals_test os_process_probe signal_probe)
 endif()
 
-olvane_test(os_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_files_test.cpp
-            ${CMAKE_SOURCE_DIR}/src/app/json_values.cpp ${CMAKE_SOURCE_DIR}/src/app/utf8.cpp LIBS olvane_os)
-target_include_directories(os_files_test PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
+olvane_test(os_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_files_test.cpp LIBS olvane_os)
 
 olvane_test(os_desktop_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_desktop_entry_test.cpp LIBS olvane_os)
 olvane_test(os_setup_handoff_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_setup_handoff_test.cpp LIBS olvane_os)
