@@ -82,9 +82,6 @@ std::string absolute_text(const std::string &utf8) {
 
 const char *env_value(const char *name) { return std::getenv(name); }
 
-std::string env_text(const char *name) {
-    const char *value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
+std::string env_text(const char *name) { return os::env_text(name); }
 
 } // namespace app

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app_os.h"
 #include "olvane_settings.h"
 #include "pc_mods.h"
 #include "pc_ui_model.h"
@@ -19,9 +18,6 @@ namespace pcui {
 namespace {
 
 // ---- Roster -----------------------------------------------------------------------------------------------------
-
-// The game's fighter table is a few hundred kilobytes; a file past this is not the game's.
-constexpr size_t k_roster_file_max = 16u * 1024u * 1024u;
 
 std::vector<Fighter> g_roster;
 bool g_roster_read = false;
@@ -35,11 +31,7 @@ bool back_pressed_now() {
 void read_roster() {
     if (g_roster_read) return;
     g_roster_read = true;
-    // Relative to the working folder, which start-up makes the install's source folder.
-    std::string text;
-    bool cut = false;
-    if (!app::os::read_file("game/fighter.xml", k_roster_file_max, &text, &cut) || cut) return;
-    g_roster = roster(text);
+    g_roster = read_roster_file();
 }
 
 // ---- Hero picker ------------------------------------------------------------------------------------------------

@@ -2,21 +2,12 @@
 // choices, and, at its end, the Beatbox section (page_songs_beatbox.cpp).
 //
 //   State        the rows of the last scan and the outcome of the last save
-//   Scan worker  the scan and the tag reading, off the frame loop
-//   Scan, save   through the song library
+//   Scan, save   the scan off the frame loop (song_scan.h), the save through the song library
 //   Page         page_songs
-#include <atomic>
 #include <cfloat>
-#include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "beatbox_file.h"
@@ -24,6 +15,7 @@
 #include "pc_folders.h"
 #include "pc_ui_model.h"
 #include "song_library.h"
+#include "song_scan.h"
 
 namespace pcui {
 
@@ -31,133 +23,29 @@ namespace {
 
 // ---- State ------------------------------------------------------------------------------------------------------
 
-struct SongRow {
-    SongEntry entry;
-    SongTags tags;
-};
-
 std::vector<SongRow> g_song_rows;
 bool g_songs_scanned = false;
 std::string g_songs_status;
 
 const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 
-// ---- Scan worker ------------------------------------------------------------------------------------------------
-
-// Tags read in this process, by path, with the size and modification time the file had: a file that still has both
-// is not read again.
-struct Known {
-    uint64_t size = 0;
-    int64_t modified = 0;
-    SongTags tags{};
-};
-using KnownTags = std::unordered_map<std::string, Known>;
-
-// One scan: the folders listed, then every song's tags, on a worker thread. The worker touches only its job (which it
-// co-owns, so the job outlives the page's interest in it) and the files; the page reads the counts without a lock and
-// takes the rows under the lock once `finished` is set.
-struct ScanJob {
-    std::string data;    // the data folder
-    std::string folders; // the [songs] folders text
-    KnownTags known;     // the worker's own copy of what earlier scans read
-    std::atomic<int> total{-1}; // songs found; -1 while the folders are listed
-    std::atomic<int> done{0};   // songs whose tags are read
-    std::atomic<bool> stop{false};
-    std::atomic<bool> finished{false};
-    std::mutex lock;
-    std::vector<SongRow> rows; // under `lock`
-    KnownTags learned;         // under `lock`: what the next scan may keep
-};
-
 KnownTags g_known;
 std::shared_ptr<ScanJob> g_scan; // the scan running, if any
-
-// The file's size and modification time; false when they cannot be told (no regular file there, for one).
-bool file_key(const std::string &path, Known *key) {
-    std::error_code ec;
-    std::filesystem::path file;
-    try {
-        file = std::filesystem::u8path(path);
-    } catch (...) {
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    key->size = std::filesystem::file_size(file, ec);
-    if (ec) return false;
-    key->modified = static_cast<int64_t>(std::filesystem::last_write_time(file, ec).time_since_epoch().count());
-    return !ec;
-}
-
-void scan_work(const std::shared_ptr<ScanJob> &job) {
-    std::vector<SongEntry> entries(SONG_LIBRARY_MAX);
-    int n = song_library_scan_folders(job->data.c_str(), job->folders.c_str(), entries.data(), SONG_LIBRARY_MAX);
-    job->total = n;
-    std::vector<SongRow> rows;
-    rows.reserve(static_cast<size_t>(n));
-    KnownTags learned;
-    for (int i = 0; i < n && !job->stop; ++i) {
-        SongRow row{};
-        row.entry = entries[static_cast<size_t>(i)];
-        const std::string path = row.entry.path;
-        Known key;
-        bool keyed = file_key(path, &key);
-        auto was = job->known.find(path);
-        if (keyed && was != job->known.end() && was->second.size == key.size && was->second.modified == key.modified) {
-            row.tags = was->second.tags;
-            learned.emplace(path, was->second);
-        } else if (song_read_tags(row.entry.path, &row.tags)) {
-            key.tags = row.tags;
-            if (keyed) learned.emplace(path, key);
-        } else {
-            std::strcpy(row.tags.title, "(cannot read)");
-        }
-        rows.push_back(row);
-        job->done = i + 1;
-    }
-    {
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->rows = std::move(rows);
-        job->learned = std::move(learned);
-    }
-    job->finished = true;
-}
-
-void scan_worker(std::shared_ptr<ScanJob> job) {
-    try {
-        scan_work(job);
-    } catch (...) {
-        // Out of memory: the list stays empty rather than the scan never ending.
-        job->finished = true;
-    }
-}
 
 // ---- Scan, save -------------------------------------------------------------------------------------------------
 
 // Starts reading the list and every song's tags; a scan still running is told to stop and its answer is dropped.
 void songs_scan() {
     if (g_scan) g_scan->stop = true;
-    auto job = std::make_shared<ScanJob>();
-    job->data = folder_path(Folder::Data);
     char folders[OLVANE_SETTING_TEXT_MAX] = "";
     olvane_settings_get_text("songs", "folders", folders, sizeof folders, "");
-    job->folders = folders;
-    job->known = g_known;
-    g_scan = job;
+    g_scan = song_scan_start(folder_path(Folder::Data), folders, g_known);
     g_songs_scanned = true;
-    try {
-        std::thread(scan_worker, job).detach();
-    } catch (...) {
-        scan_worker(job); // no thread to be had: read here, as slow as that is
-    }
 }
 
 // The finished scan's rows replace the list.
 void take_scan() {
-    if (!g_scan || !g_scan->finished) return;
-    std::shared_ptr<ScanJob> job = std::move(g_scan);
-    std::lock_guard<std::mutex> hold(job->lock);
-    g_song_rows = std::move(job->rows);
-    g_known = std::move(job->learned);
+    if (g_scan && song_scan_take(*g_scan, &g_song_rows, &g_known)) g_scan.reset();
 }
 
 void songs_save() {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app_os.h"
 #include "beatbox_file.h"
 #include "pc_folders.h"
 #include "pc_ui_model.h"
@@ -61,9 +60,9 @@ void bb_load() {
 
 void bb_save() {
     if (g_bb_profiles.empty()) return;
-    std::string text = bb_format(g_bb_profiles[static_cast<size_t>(g_bb_profile)], g_bb_retail, g_bb_songs);
     std::string error;
-    bool saved = app::os::replace_file(profile_file(), text, ".tmp", &error);
+    bool saved = bb_write_file(profile_file(), g_bb_profiles[static_cast<size_t>(g_bb_profile)], g_bb_retail,
+                               g_bb_songs, &error);
     g_bb_status = saved ? "Saved. The game uses it the next time this profile loads." : "Could not save the Beatbox.";
 }
 

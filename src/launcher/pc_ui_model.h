@@ -2,7 +2,7 @@
 // restart tracking, and the actions that reach outside the UI (open a folder, copy a path, pick a file).
 //
 // Index
-//   Home                 ui_launcher_home and its parts, the last-error file
+//   Home                 ui_launcher_home and its parts
 //   Settings screen      state the pages share with the screen (help text, save step, maintenance request)
 //   Screen rules         ImGui-free decisions of the screen (pages, routes, footer, layout thresholds)
 //   Setting widgets      one control per setting, labels, restart tracking, reset, experience chooser
@@ -41,9 +41,6 @@ void ui_home_devices(void);
 
 namespace pcui {
 
-// The game's last fatal message from last-error.txt in the data folder, read once per process; `dismiss`
-// deletes the file and hides the message for the rest of the process.
-std::string last_error(bool dismiss = false);
 // "Not installed (optional)", "On next launch" or "Installed - off".
 const char *texture_mods_state(bool installed, bool selected_available, bool enabled);
 
@@ -135,6 +132,10 @@ void page_display();               // Graphics
 void controls_page();              // Controls
 void page_mods();                  // Mods
 void page_songs(UiMode mode);      // Songs
+// The Songs page's Beatbox section: draws it, reading the profiles and the chosen profile first when they are marked
+// unread; bb_mark_unread marks them for reading again (every song scan does).
+void page_beatbox();
+void bb_mark_unread();
 void page_general(UiMode mode);    // Language & access
 void page_cheats();                // Cheats
 void page_app_prefs();             // App preferences

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "app_os.h"
 #include "pc_ui_model.h"
 #include "ui_actions_platform.h"
 #include "utf8.h"
@@ -51,6 +52,8 @@ bool next_code_point(const std::string &text, size_t &i, char32_t &out) {
 } // namespace
 
 namespace pcui {
+
+std::string env(const char *name) { return app::os::env_text(name); }
 
 bool open_path(const std::string &path, bool reveal) {
     if (path.empty()) {

@@ -35,15 +35,6 @@ void SDLCALL dialog_done(void *, const char *const *files, int) {
 
 } // namespace
 
-namespace pcui {
-
-std::string env(const char *name) {
-    const char *value = name ? std::getenv(name) : nullptr;
-    return value ? value : "";
-}
-
-} // namespace pcui
-
 namespace pcui::platform {
 
 bool shell_open(const std::string &path, bool reveal) {

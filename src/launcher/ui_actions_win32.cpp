@@ -16,18 +16,6 @@
 #include "pc_ui_model.h"
 #include "ui_actions_platform.h"
 
-namespace pcui {
-
-std::string env(const char *name) {
-    if (!name) return "";
-    std::wstring wide_name;
-    for (const char *c = name; *c; ++c) wide_name += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-    const wchar_t *value = _wgetenv(wide_name.c_str());
-    return value ? narrow(value) : "";
-}
-
-} // namespace pcui
-
 namespace pcui::platform {
 
 bool shell_open(const std::string &path, bool reveal) {

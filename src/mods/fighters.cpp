@@ -2,12 +2,16 @@
 // for exact tags, not parsed as XML: it is the game's own table, written one way.
 #include "pc_mods.h"
 
+#include "app_os.h"
+
 #include <algorithm>
 
 namespace pcui {
 namespace {
 
 constexpr std::size_t k_roster_max = 512;
+// The game's fighter table is a few hundred kilobytes; a file past this is not the game's.
+constexpr size_t k_roster_file_max = 16u * 1024u * 1024u;
 
 // The trimmed text between "<tag>" and the first "</tag>" after it; "" when either is missing.
 std::string field(const std::string &fighter, const std::string &tag) {
@@ -58,6 +62,13 @@ std::vector<Fighter> roster(const std::string &text) {
     std::stable_sort(fighters.begin(), fighters.end(),
                      [](const Fighter &a, const Fighter &b) { return a.name < b.name; });
     return fighters;
+}
+
+std::vector<Fighter> read_roster_file() {
+    std::string text;
+    bool cut = false;
+    if (!app::os::read_file("game/fighter.xml", k_roster_file_max, &text, &cut) || cut) return {};
+    return roster(text);
 }
 
 } // namespace pcui

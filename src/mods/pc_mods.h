@@ -96,6 +96,9 @@ struct Fighter {
 
 // The fighters of the whole text of "game/fighter.xml", sorted by name.
 std::vector<Fighter> roster(const std::string &text);
+// The fighters of the game's "game/fighter.xml" below the working folder (start-up makes it the install's source
+// folder); none when the file is missing, not a regular file or past its bound.
+std::vector<Fighter> read_roster_file();
 
 // ---- Recovery -------------------------------------------------------------------------------------------------------
 

@@ -112,6 +112,10 @@ std::string quote_argument(const std::string &text);
 
 // ---- Environment ------------------------------------------------------------------------------------------------------
 
+// A variable of this process as UTF-8 (on Windows read through the wide environment, so non-ASCII letters stay);
+// "" when it is unset or `name` is null.
+std::string env_text(const char *name);
+
 // Sets a variable of this process and so of every child started later; an empty value removes it.
 void set_env(const char *name, const std::string &value);
 void unset_env(const char *name);

@@ -40,11 +40,6 @@ std::string errno_text(int code) {
     return text;
 }
 
-std::string env_text(const char *name) {
-    const char *v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
 fs::path home_folder() {
     std::string home = env_text("HOME");
     if (!home.empty())
@@ -777,6 +772,17 @@ void redirect_output(const fs::path &base) {
     move_onto(out, stdout, STDOUT_FILENO);
     move_onto(err, stderr, STDERR_FILENO);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+} // namespace app::os
+
+namespace app::os {
+
+std::string env_text(const char *name) {
+    if (!name)
+        return std::string();
+    const char *v = std::getenv(name);
+    return v ? std::string(v) : std::string();
 }
 
 } // namespace app::os

@@ -47,11 +47,6 @@ std::string windows_error(DWORD code) {
     return text;
 }
 
-std::string env_text(const char *name) {
-    const wchar_t *v = _wgetenv(wide(name).c_str());
-    return v ? narrow(v) : std::string();
-}
-
 fs::path known_folder(REFKNOWNFOLDERID id) {
     wchar_t *found = nullptr;
     fs::path out;
@@ -801,6 +796,17 @@ void redirect_output(const fs::path &base) {
     move_onto(out, stdout, STD_OUTPUT_HANDLE);
     move_onto(err, stderr, STD_ERROR_HANDLE);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+} // namespace app::os
+
+namespace app::os {
+
+std::string env_text(const char *name) {
+    if (!name)
+        return std::string();
+    const wchar_t *v = _wgetenv(wide(name).c_str());
+    return v ? narrow(v) : std::string();
 }
 
 } // namespace app::os

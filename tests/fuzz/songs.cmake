@@ -2,5 +2,4 @@
 olvane_fuzz(song_library_file SOURCES song_library_file.cpp LIBS olvane_songs)
 olvane_fuzz(song_tags SOURCES song_tags.cpp LIBS olvane_songs)
 # A profile's Beatbox file, which the game writes too: the reader alone, without the page that draws it.
-olvane_fuzz(beatbox_file SOURCES beatbox_file.cpp ${CMAKE_SOURCE_DIR}/src/launcher/beatbox_file.cpp LIBS olvane_os)
-target_include_directories(fuzz_beatbox_file PRIVATE ${CMAKE_SOURCE_DIR}/src/launcher)
+olvane_fuzz(beatbox_file SOURCES beatbox_file.cpp LIBS olvane_songs)

@@ -111,6 +111,11 @@ std::string bb_read_file(const std::filesystem::path &file) {
     return bytes;
 }
 
+bool bb_write_file(const std::filesystem::path &file, const std::string &profile, const std::string &retail,
+                   std::vector<BeatboxSong> &songs, std::string *error) {
+    return app::os::replace_file(file, bb_format(profile, retail, songs), ".tmp", error);
+}
+
 int bb_count_on(const std::vector<BeatboxSong> &songs) {
     return static_cast<int>(std::count_if(songs.begin(), songs.end(), bb_on));
 }

@@ -40,12 +40,9 @@ std::string bb_format(const std::string &profile, const std::string &retail, std
 std::vector<std::string> bb_profiles_in(const std::filesystem::path &folder);
 // The whole file up to its bound; "" when it cannot be opened.
 std::string bb_read_file(const std::filesystem::path &file);
+// Writes bb_format's text over the profile's file through a flushed temporary file; false with the reason.
+bool bb_write_file(const std::filesystem::path &file, const std::string &profile, const std::string &retail,
+                   std::vector<BeatboxSong> &songs, std::string *error);
 int bb_count_on(const std::vector<BeatboxSong> &songs);
-
-// ---- The Songs page's Beatbox section (page_songs_beatbox.cpp) ----
-// Draws the Beatbox section; reads the profiles and the chosen profile first when they are marked unread.
-void page_beatbox();
-// Marks the profiles and the chosen profile's file for reading again (every song scan does).
-void bb_mark_unread();
 
 } // namespace pcui

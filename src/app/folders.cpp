@@ -1,8 +1,8 @@
 // The folders the pages can open: data, saves, mods, the install, the settings file and the logs.
 #include "pc_folders.h"
 
+#include "app_os.h"
 #include "pc_settings_catalog.h"
-#include "pc_ui_model.h"
 
 #include <filesystem>
 #include <system_error>
@@ -11,7 +11,7 @@ namespace pcui {
 namespace {
 
 // Read through the wide environment on Windows, so a folder with non-ASCII letters keeps them.
-std::string env_or_empty(const char *name) { return env(name); }
+std::string env_or_empty(const char *name) { return app::os::env_text(name); }
 
 std::string utf8_of(const std::filesystem::path &path) {
     try {
