@@ -1,8 +1,18 @@
-# olvane_library(<name> [LIBS <libs...>]): a static library of every .cpp in the calling folder except main.cpp.
-# Platform forms are picked by file name: *win32*.cpp on Windows only, *posix*.cpp on Linux only.
+# olvane_library(<name> [ONLY <names...>] [EXCLUDE <names...>] [LIBS <libs...>]): a static library of every .cpp in
+# the calling folder except main.cpp, or of the ONLY ones (file names, or names without .cpp that stand for their
+# _posix/_win32 forms too). Platform forms are picked by file name: *win32*.cpp on Windows only, *posix*.cpp on Linux
+# only.
 function(olvane_library name)
-  cmake_parse_arguments(L "" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "" "" "LIBS;EXCLUDE;ONLY" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(L_ONLY)
+    set(_only)
+    foreach(_x IN LISTS L_ONLY)
+      list(APPEND _only "/${_x}(\\.cpp|_posix\\.cpp|_win32\\.cpp)$")
+    endforeach()
+    list(JOIN _only "|" _only)
+    list(FILTER _sources INCLUDE REGEX "${_only}")
+  endif()
   list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
   if(OLVANE_WINDOWS)
     list(FILTER _sources EXCLUDE REGEX "posix[^/]*\\.cpp$")
@@ -27,4 +37,35 @@ endfunction()
 function(olvane_fault_points target)
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/os/fault_point.cpp)
   target_compile_definitions(${target} PRIVATE OLVANE_FAULT_POINTS)
+endfunction()
+
+# olvane_check_layers(<level>...): each level is a space-separated group of library names without "olvane_", lowest
+# first. Configuring fails when a library links one of its own level or of a level above it: the libraries then
+# depend one way, with no loop, and no model links a UI library.
+function(olvane_check_layers)
+  set(_rank 0)
+  set(_all)
+  foreach(_level IN LISTS ARGN)
+    string(REPLACE " " ";" _names "${_level}")
+    foreach(_name IN LISTS _names)
+      set(_rank_olvane_${_name} ${_rank})
+      list(APPEND _all olvane_${_name})
+    endforeach()
+    math(EXPR _rank "${_rank} + 1")
+  endforeach()
+  foreach(_lib IN LISTS _all)
+    if(NOT TARGET ${_lib})
+      message(FATAL_ERROR "olvane_check_layers: no library ${_lib}")
+    endif()
+    get_target_property(_links ${_lib} LINK_LIBRARIES)
+    get_target_property(_interface ${_lib} INTERFACE_LINK_LIBRARIES)
+    foreach(_dep IN LISTS _links _interface)
+      if(NOT DEFINED _rank_${_dep})
+        continue() # the system's and other outside libraries
+      endif()
+      if(NOT _rank_${_dep} LESS _rank_${_lib})
+        message(FATAL_ERROR "${_lib} links ${_dep}, which is not below it")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

@@ -1,6 +1,6 @@
 # The app shell: the flat JSON records, its steps, and the program itself run as a player's system runs it.
 olvane_test(json_values_test SOURCES json_values_test.cpp LIBS olvane_app)
-olvane_test(app_shell_test SOURCES app_shell_test.cpp LIBS olvane_app)
+olvane_test(app_shell_test SOURCES app_shell_test.cpp LIBS olvane_app olvane_mods)
 olvane_test(app_start_test SOURCES app_start_test.cpp LIBS olvane_app TIMEOUT 900)
 if(NOT OLVANE_WINDOWS)
   add_dependencies(app_start_test signal_probe) # the parent that ignores SIGCHLD

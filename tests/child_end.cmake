@@ -1,7 +1,7 @@
 # Every runner of a child program meets a child that crashes. One process per way of crashing: some runners start
 # their child only once in a process.
 add_executable(child_end_test ${CMAKE_CURRENT_LIST_DIR}/child_end_test.cpp)
-target_link_libraries(child_end_test PRIVATE olvane_app olvane_test_support GTest::gtest_main)
+target_link_libraries(child_end_test PRIVATE olvane_screens olvane_mods olvane_test_support GTest::gtest_main)
 olvane_program_resources(child_end_test)
 add_dependencies(child_end_test olvane_standin)
 if(OLVANE_WINDOWS)

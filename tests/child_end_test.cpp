@@ -10,7 +10,7 @@
 #include "setup_runs.h"
 #include "steam.h"
 #include "uninstall.h"
-#include "wizard.h"
+#include "tools_check.h"
 
 #include <functional>
 

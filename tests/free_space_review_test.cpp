@@ -2,7 +2,7 @@
 // (sparse files stand in for a large game copy, so nothing big is written).
 #include <gtest/gtest.h>
 
-#include "wizard.h"
+#include "free_space.h"
 
 #include "test_support.h"
 

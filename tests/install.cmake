@@ -23,7 +23,7 @@ olvane_test(removal_test SOURCES removal_test.cpp LIBS olvane_app)
 add_dependencies(removal_test removal_probe)
 
 # The install page drawn without a window, in a test program that carries the stand-in payload.
-olvane_test(install_page_screen_test SOURCES install_page_screen_test.cpp LIBS olvane_app)
+olvane_test(install_page_screen_test SOURCES install_page_screen_test.cpp LIBS olvane_screens)
 olvane_embed_payload(install_page_screen_test ${OLVANE_STANDIN_PAYLOAD_ZIP})
 
 # Changes of several steps interrupted at each step by the program built with fault points.

@@ -2,6 +2,8 @@
 // choices are clicked through their UI targets, the worker really copies, and the relaunch it leaves is read back.
 #include "self_install.h"
 
+#include "app_screens.h"
+
 #include "app.h"
 #include "app_os.h"
 #include "pc_ui.h"

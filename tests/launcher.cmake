@@ -1,21 +1,10 @@
 # The launcher window: the scripted-run language and the pad capture without a window, the theme and widgets in a
 # bare UI context, and scripted runs of the real program under Xvfb (and of the Windows program under Wine).
-olvane_test(ui_script_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_script_test.cpp LIBS olvane_launcher_core)
+olvane_test(ui_script_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_script_test.cpp LIBS olvane_ui_script)
 
-# The context alone: its own sources with the settings screen's side stood in by the test.
-set(_launcher ${CMAKE_SOURCE_DIR}/src/launcher)
-if(OLVANE_WINDOWS)
-  set(_faces ${_launcher}/font_faces_win32.cpp)
-else()
-  set(_faces ${_launcher}/font_faces_posix.cpp)
-endif()
-olvane_test(launcher_window_context_test
-            SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_window_context_test.cpp ${_launcher}/ui_context.cpp
-                    ${_launcher}/ui_targets.cpp ${_launcher}/theme.cpp ${_launcher}/widgets.cpp ${_faces}
-            LIBS olvane_launcher_core olvane_imgui olvane_catalog olvane_settings olvane_input olvane_os)
-if(NOT OLVANE_WINDOWS)
-  target_link_libraries(launcher_window_context_test PRIVATE Fontconfig::Fontconfig)
-endif()
+# The context alone: the shared UI library without the window and its pages.
+olvane_test(launcher_window_context_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_window_context_test.cpp
+            LIBS olvane_ui)
 
 # Scripted runs of the real program on a virtual display (Linux; the Windows program's smoke run is below).
 if(NOT OLVANE_WINDOWS)

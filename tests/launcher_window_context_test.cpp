@@ -1,6 +1,5 @@
 // The UI context without a window: the theme and its scale, the frame clock, events into the library, the binding
-// capture, the pad capture's look, UI targets and the shared widgets. The settings screen's part is stood in for
-// here, so the context is tested alone.
+// capture with its save, the pad capture's look, UI targets and the shared widgets, over a settings file of its own.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
@@ -22,32 +21,8 @@
 #include "pad_capture.h"
 #include "pc_settings_catalog.h"
 #include "pc_ui.h"
+#include "pc_ui_model.h"
 #include "test_support.h"
-
-// ---- The settings screen's side, stood in --------------------------------------------------------------------------
-
-namespace {
-int g_saves = 0;
-int g_start_values = 0;
-} // namespace
-
-extern "C" void ui_save_settings(void) {
-    ++g_saves;
-}
-extern "C" void ui_save_pending_edit(void) {}
-extern "C" void remember_start_values(void) {
-    ++g_start_values;
-}
-extern "C" void forget_start_values(void) {
-    --g_start_values;
-}
-extern "C" UiResult ui_draw(UiMode, float, float, float, float) {
-    return UiResult{};
-}
-namespace pcui {
-void clear_action_status() {}
-void archive_drop(const std::string &) {}
-} // namespace pcui
 
 namespace {
 
@@ -91,8 +66,12 @@ bool colour_is(const ImVec4 &c, float r, float g, float b, float a) {
 
 class UiContext : public testing::Test {
 protected:
+    // The settings file the context's saves go to; a case that removes it sees whether a save came.
+    olvane_test::TempDir folder;
+    std::filesystem::path settings = folder.path / "settings.ini";
+
     void SetUp() override {
-        ASSERT_EQ(pc_settings_open(nullptr), 0);
+        ASSERT_EQ(pc_settings_open(settings.u8string().c_str()), 0);
         ui_lock();
         ui_context_begin(nullptr);
         // No renderer here: the atlas's textures are simply never uploaded.
@@ -134,7 +113,6 @@ TEST_F(UiContext, OpensWithTheThemeNoFilesAndNavigationOn) {
     EXPECT_TRUE(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);
     EXPECT_TRUE(io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad);
     EXPECT_FALSE(io.Fonts->Fonts.empty()); // the built-in face when no system face is there
-    EXPECT_EQ(g_start_values, 1);
 
     const ImGuiStyle &style = ImGui::GetStyle();
     EXPECT_EQ(style.WindowPadding.x, 22);
@@ -166,6 +144,21 @@ TEST_F(UiContext, OpensWithTheThemeNoFilesAndNavigationOn) {
         SCOPED_TRACE(ImGui::GetStyleColorName(c.slot));
         EXPECT_TRUE(colour_is(style.Colors[c.slot], c.want.x, c.want.y, c.want.z, c.want.w));
     }
+}
+
+// The context records where the settings that take effect at the next start stood when it opened: a change of one is
+// named for the footer until the context closes.
+TEST_F(UiContext, RecordsTheStartValuesWhileOpen) {
+    EXPECT_TRUE(pcui::restart_names().empty());
+    ASSERT_GE(olvane_settings_set("textures", "cache_mb", 512), 0);
+    const std::vector<std::string> names = pcui::restart_names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], pcui::friendly("textures", "cache_mb"));
+    ui_context_end();
+    EXPECT_TRUE(pcui::restart_names().empty());
+    ui_context_begin(nullptr); // what TearDown closes
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    EXPECT_TRUE(pcui::restart_names().empty()) << "the new context starts from the values as they are now";
 }
 
 TEST_F(UiContext, ScaleSettingRestylesOnceAndOnlyWhenItChanges) {
@@ -549,7 +542,7 @@ TEST_F(UiContext, KeyCaptureAppendsUpToFourKeysOnce) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.before) + " + key");
         ASSERT_GE(olvane_settings_set_text("keyboard", "a", c.before), 0);
-        g_saves = 0;
+        std::filesystem::remove(settings);
         ui_capture_start(UI_CAPTURE_KEY, "keyboard", "a", true);
         EXPECT_TRUE(ui_capturing_for(UI_CAPTURE_KEY, "keyboard", "a"));
         EXPECT_FALSE(ui_capturing_for(UI_CAPTURE_PAD, "keyboard", "a"));
@@ -559,7 +552,7 @@ TEST_F(UiContext, KeyCaptureAppendsUpToFourKeysOnce) {
         EXPECT_TRUE(ui_capture_sdl_event(&e));
         EXPECT_FALSE(ui_capturing());
         EXPECT_EQ(text_of("keyboard", "a"), c.after);
-        EXPECT_EQ(g_saves, c.saved ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(settings), c.saved);
     }
 }
 

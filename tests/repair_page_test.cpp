@@ -8,7 +8,7 @@
 #include "payload_fixture.h"
 #include "start_up.h"
 #include "steam.h"
-#include "wizard.h"
+#include "free_space.h"
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,11 @@
 # The setup runs and the app's own screens: runs of a fake payload whose engine is the stand-in, and the pages in a
 # UI context without a window.
-olvane_test(setup_runs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_runs_test.cpp LIBS olvane_app)
-olvane_test(setup_screens_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_screens_test.cpp LIBS olvane_app)
+olvane_test(setup_runs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_runs_test.cpp LIBS olvane_setup)
+olvane_test(setup_screens_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_screens_test.cpp LIBS olvane_screens)
 
 # The first frame's work runs once per process: one process per case.
 add_executable(setup_first_frame_test ${CMAKE_CURRENT_LIST_DIR}/setup_first_frame_test.cpp)
-target_link_libraries(setup_first_frame_test PRIVATE olvane_app olvane_test_support GTest::gtest_main)
+target_link_libraries(setup_first_frame_test PRIVATE olvane_screens olvane_test_support GTest::gtest_main)
 olvane_program_resources(setup_first_frame_test)
 add_dependencies(setup_first_frame_test olvane_standin)
 foreach(_case ResumedRequestThatCannotStartShowsRepairWithTheReason ResumedRequestStartsWithItsTools

@@ -11,7 +11,6 @@
 
 #include "app.h"
 #include "app_os.h"
-#include "app_screens.h"
 #include "json_values.h"
 #include "payload_fixture.h"
 #include "setup_runs.h"

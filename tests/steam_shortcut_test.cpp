@@ -6,6 +6,7 @@
 #include "app_process.h"
 #include "payload_fixture.h"
 #include "start_up.h"
+#include "app_screens.h"
 #include "steam.h"
 #include "text_count.h"
 

@@ -7,7 +7,8 @@
 #include "app_screens.h"
 #include "payload_fixture.h"
 #include "start_up.h"
-#include "wizard.h"
+#include "free_space.h"
+#include "tools_check.h"
 
 #include <fstream>
 #include <thread>

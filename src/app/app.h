@@ -6,8 +6,8 @@
 //   Locations       payload, log and per-user folders, version rules
 //   Receipt, lock   load_install, remember_install, lock_install, program
 //   Placement       place_app, ensure_payload and the home's names
-//   Self-update     bundle_path, update_cleanup
-//   Setup requests  resume_setup, first_setup
+//   Self-update     bundle_path, update_failed
+//   Setup engine    spawn_engine
 #pragma once
 
 #include "json_values.h"
@@ -19,6 +19,10 @@
 #ifndef VANTOR_VERSION
 #define VANTOR_VERSION "1.3.0"
 #endif
+
+namespace app::os {
+struct Process;
+}
 
 namespace app {
 
@@ -103,19 +107,16 @@ bool ensure_payload(std::string *error);
 
 // The program's folder when this copy runs from the payload beside it (it can replace itself), else empty.
 std::filesystem::path bundle_path();
-// Finishes a change of the program's folder left half done, then removes what a finished self-update left there.
-void update_cleanup();
-// After the program this run swapped in could not be started (`why`): puts the previous program and payload back
-// and sets relaunch() to start it again, told why ("--update-failed"). False when this run swapped nothing in or
-// the previous app could not be put back.
-bool undo_update(const std::string &why);
 // The reason given with "--update-failed": the updated app could not start and this one was put back; else "".
 std::string update_failed();
 
-// ---- Setup requests -----------------------------------------------------------------------------
+// ---- Setup engine -------------------------------------------------------------------------------
 
-void resume_setup(const std::string &operation, const std::string &title, const std::string &root,
-                  const std::string &data, const std::string &dump, bool hd, bool install_tools);
-void first_setup(int experience, bool hd, const std::string &dump);
+// What a setup request says when this copy has no payload or the payload no runtime.
+inline constexpr const char *k_no_setup_files =
+    "This copy of the app has no setup files. Start it with --payload <setup payload folder>.";
+// Starts the setup engine with `engine_args` after its fixed head: the one way the engine is started. False with the
+// player's message.
+bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *process, std::string *error);
 
 } // namespace app

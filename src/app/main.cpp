@@ -2,7 +2,9 @@
 // hand-off prefix, options, locations, session log, temporary leftovers, placement, clean-up and lock, receipt,
 // video, launcher window, then relaunch, quit or play.
 #include "app.h"
+#include "app_update.h"
 #include "record_file.h"
+#include "setup_runs.h"
 #include "start_up.h"
 
 #include "app_os.h"
@@ -87,6 +89,13 @@ int main(int argc, char **argv) {
     std::string error;
     if (!app::read_options(args, &options, &error))
         fail(error);
+    for (const app::SetupRequest &request : options.setup) {
+        const std::vector<std::string> &v = request.values;
+        if (request.first)
+            app::first_setup(v[0] == "0" ? 0 : 1, v[1] == "1", v[2]);
+        else
+            app::resume_setup(v[0], v[1], v[2], v[3], v[4], v[5] == "1", v[6] == "1");
+    }
 
     // 4. Locations.
     app::install().root = app::find_install(options.has_install ? options.install.c_str() : nullptr);

@@ -1,5 +1,8 @@
-// Where a payload keeps its language runtime: python\python.exe on Windows, python/bin/python3 (or python3.N) on POSIX.
+// Where a payload keeps its language runtime (python\python.exe on Windows, python/bin/python3 or python3.N on POSIX),
+// and the one way the setup engine is started with it.
 #include "app.h"
+
+#include "app_os.h"
 
 #include <system_error>
 
@@ -20,6 +23,25 @@ std::filesystem::path python_in(const std::filesystem::path &payload) {
             return it->path();
     }
     return {};
+}
+
+bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *process, std::string *error) {
+    const std::filesystem::path folder = payload();
+    const std::filesystem::path runtime = folder.empty() ? std::filesystem::path() : python_in(folder);
+    if (folder.empty() || runtime.empty()) {
+        *error = k_no_setup_files;
+        return false;
+    }
+    std::vector<std::string> argv = {runtime.u8string(), "-B", (folder / "engine" / "engine.py").u8string(),
+                                     "--payload", folder.u8string()};
+    argv.insert(argv.end(), engine_args.begin(), engine_args.end());
+    std::string why;
+    if (!os::start(argv, nullptr, process, &why)) {
+        *error = "Setup could not start: " + why;
+        return false;
+    }
+    error->clear();
+    return true;
 }
 
 } // namespace app

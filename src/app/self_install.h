@@ -1,7 +1,7 @@
 // Self-installation: the payload this program carries, the home folder it installs itself into, and the install
 // page that placement puts up when there is no usable home copy.
 //
-//   Install page     install_screen_draw, install_busy (the app screens call these)
+//   Install page     install_busy (the app screens ask it; the page's state is in install_choices.h)
 //   Inside           what placement, the install page and their tests share: the payload, the home, the page's
 //                    checks and state
 #pragma once
@@ -10,14 +10,10 @@
 #include <filesystem>
 #include <string>
 
-struct UiResult;
-
 namespace app {
 
 // ---- Install page -------------------------------------------------------------------------------
 
-// Draws the install page and returns true while it is up; false at once otherwise.
-bool install_screen_draw(float width, float height, UiResult *result);
 // The install page's worker is copying the app: the window may not close.
 bool install_busy();
 

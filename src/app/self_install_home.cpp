@@ -1,4 +1,5 @@
-// The home folder: where the app lives, as recorded in location.json in the per-user folder.
+// The home folder: where the app lives, as recorded in location.json in the per-user folder, and whether this copy
+// runs from it with its payload beside it (so it can replace itself).
 #include "self_install.h"
 
 #include "app.h"
@@ -10,6 +11,16 @@
 #include <system_error>
 
 namespace app {
+
+std::filesystem::path bundle_path() {
+    std::filesystem::path folder = payload();
+    std::filesystem::path me = program();
+    if (folder.empty() || me.empty())
+        return {};
+    std::error_code ec;
+    bool same = std::filesystem::equivalent(folder, me.parent_path() / "payload", ec);
+    return !ec && same ? me.parent_path() : std::filesystem::path();
+}
 
 std::filesystem::path location_file() {
     std::filesystem::path base = os::user_base();

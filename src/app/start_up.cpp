@@ -83,12 +83,11 @@ bool read_options(const std::vector<std::string> &args, Options *options, std::s
         } else if (arg == "--launcher") {
             options->force_launcher = true;
         } else if (arg == "--resume-setup" && rest >= 7) {
-            resume_setup(args[i + 1], args[i + 2], args[i + 3], args[i + 4], args[i + 5], args[i + 6] == "1",
-                         args[i + 7] == "1");
+            options->setup.push_back({false, {args.begin() + i + 1, args.begin() + i + 8}});
             options->force_launcher = true;
             i += 7;
         } else if (arg == "--first-setup" && rest >= 3) {
-            first_setup(args[i + 1] == "0" ? 0 : 1, args[i + 2] == "1", args[i + 3]);
+            options->setup.push_back({true, {args.begin() + i + 1, args.begin() + i + 4}});
             options->force_launcher = true;
             i += 3;
         } else if (starts_with(arg, "-psn")) {
@@ -105,4 +104,3 @@ bool read_options(const std::vector<std::string> &args, Options *options, std::s
 
 } // namespace app
 
-extern "C" void xbox_UsbSetPadCount(int count) { (void)count; }

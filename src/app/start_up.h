@@ -25,6 +25,13 @@ Handoff take_handoff(std::vector<std::string> &args);
 // "--update-failed" and its reason).
 std::vector<std::string> forwarded_arguments(const std::vector<std::string> &args);
 
+// A one-shot setup request of the command line, for `main` to hand to the setup runs: "--resume-setup" with its
+// seven values, or "--first-setup" with its three (`first`).
+struct SetupRequest {
+    bool first = false;
+    std::vector<std::string> values;
+};
+
 // What the options decide for `main` itself.
 struct Options {
     bool has_install = false;
@@ -33,10 +40,11 @@ struct Options {
     std::string payload;
     bool play_now = false;
     bool force_launcher = false;
+    std::vector<SetupRequest> setup; // in the order given
 };
 
-// Reads the options left to right: sets "--updated", the first run's dump and data (made absolute), records the
-// one-shot setup requests at once. False with "Unknown option: " + the argument.
+// Reads the options left to right: sets "--updated", the first run's dump and data (made absolute), and keeps the
+// one-shot setup requests in `options->setup`. False with "Unknown option: " + the argument.
 bool read_options(const std::vector<std::string> &args, Options *options, std::string *error);
 
 // ---- Locations ----------------------------------------------------------------------------------

@@ -1,23 +1,60 @@
 // The Steam shortcut: adding the app to the player's Steam library and removing it, through the setup engine's
-// Steam commands. Everything but steam_remove_now runs on the main thread while drawing.
+// Steam commands. Everything but steam_remove_now runs on the main thread.
+//
+//   State        Steam, g_steam and the requests the Steam section and the button beside PLAY make (app::steam)
+//   Operations   steam_busy, steam_asking, steam_section_reset, steam_remove_now
 #pragma once
+
+#include "app_os.h"
 
 #include <string>
 
+namespace app::steam {
+
+// What the engine last said of Steam, the request in flight and the question waiting for the player.
+struct Steam {
+    os::Process process;
+    std::string action; // "status", "add" or "remove" in flight; empty when none
+    bool asked = false;
+    bool known = false;
+    std::string root;
+    std::string user;
+    std::string message;
+    std::string details;
+    bool running = false;
+    bool added = false;
+    bool outdated = false;
+    bool fixed_once = false;
+    bool confirm = false;
+    std::string confirm_action;
+    bool added_here = false;
+    std::string failed;
+};
+
+extern Steam g_steam;
+
+// Starts the engine's Steam command `action` ("status", "add" or "remove"), with `close` "--close-steam"; one request
+// at a time.
+void ask(const char *action, bool close);
+// Takes the answer once the engine has exited.
+void poll();
+// A change the player asked for: asked at once while Steam is closed, else the question whether it may be closed.
+void request(const char *action);
+// Polls and, once after each reset, asks for Steam's state.
+void refresh();
+// An "add" or "remove" is in flight.
+bool changing();
+
+} // namespace app::steam
+
 namespace app {
 
-// Maintenance's Steam section; polls the request first and asks for Steam's state once after each reset.
-void steam_section();
 // Drops a pending confirmation and, when no request runs, asks for Steam's state again at the next drawing.
 void steam_section_reset();
 // A Steam request runs: the window may not close.
 bool steam_busy();
 // The player is being asked whether Steam may be closed (the section's Back gesture answers that first).
 bool steam_asking();
-// The width the Steam button beside PLAY needs, or 0 when there is nothing to show. Polls as steam_section does.
-float steam_play_width();
-// The Steam button beside PLAY, with its dialog.
-void steam_play_button(float width, float height);
 // Uninstall's removal (worker thread): waits for the engine; true when there was nothing to remove or it exited 0.
 bool steam_remove_now(std::string *message);
 

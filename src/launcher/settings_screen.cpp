@@ -37,7 +37,6 @@ std::string g_help;
 // hovered or focused, so this frame's help text is always empty there.
 std::string g_last_help;
 UiMode g_mode = UI_LAUNCHER;
-bool g_save_failed = false;
 bool g_maintenance = false;
 bool g_recovery_attempted = false;
 bool g_update_check_started = false;
@@ -225,7 +224,7 @@ void draw_restart_line(float room) {
 // `room`: the height the line may take without pushing the buttons below it out of the window.
 void draw_status_line(bool compact, float room) {
     std::string restart = pcui::restart_needed();
-    switch (pcui::footer_line(g_save_failed, compact, pcui::action_status(), restart)) {
+    switch (pcui::footer_line(pcui::save_failed(), compact, pcui::action_status(), restart)) {
     case pcui::FooterLine::SaveFailed: {
         ImGui::TextColored(pcui::gold(), "Could not save settings.");
         ImGui::SameLine();
@@ -273,7 +272,7 @@ void draw_footer_buttons(UiResult &result, bool compact, bool tight, float scale
     if (!compact) {
         ImGui::TextDisabled("Navigate with mouse, keyboard, or controller.");
     } else {
-        const char *word = g_save_failed ? "Not saved" : "Saved";
+        const char *word = pcui::save_failed() ? "Not saved" : "Saved";
         if (ImGui::CalcTextSize(word).x <= ImGui::GetContentRegionAvail().x) ImGui::TextDisabled("%s", word);
         else ImGui::NewLine();
     }
@@ -305,16 +304,9 @@ void set_help_text(const char *text) {
 }
 
 const std::string &help_text() { return g_help; }
-bool save_failed() { return g_save_failed; }
-void note_save_result(bool failed) { g_save_failed = failed; }
 void request_maintenance() { g_maintenance = true; }
 
 } // namespace pcui
-
-extern "C" void ui_save_settings(void) {
-    pcui::clear_action_status();
-    g_save_failed = pc_settings_save_checked() != 0;
-}
 
 // ---- One frame ----------------------------------------------------------------------------------------------------------
 
@@ -357,7 +349,7 @@ extern "C" UiResult ui_draw(UiMode mode, float x, float y, float width, float he
 
     bool compact = pcui::footer_compact(height, scale, pcui::action_status());
     // A failed save puts its line above the buttons even in the compact footer: room for it, or PLAY is cut off.
-    float footer_rows = compact && !g_save_failed ? 1.0f : 2.1f;
+    float footer_rows = compact && !pcui::save_failed() ? 1.0f : 2.1f;
     float footer_height = ImGui::GetFrameHeightWithSpacing() * footer_rows + (compact && tight ? 8 : 25) * scale;
 
     if (launcher) pc_app_home_notice();

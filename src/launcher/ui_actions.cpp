@@ -32,22 +32,6 @@ bool path_exists(const std::string &path) {
 }
 
 // Decodes one UTF-8 sequence at `i`; false for anything malformed (overlong, surrogate, past U+10FFFF, cut short).
-bool next_code_point(const std::string &text, size_t &i, char32_t &out) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) return false;
-    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char d = static_cast<unsigned char>(text[i + k]);
-        if ((d & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    static const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += static_cast<size_t>(extra) + 1;
-    out = cp;
-    return true;
-}
 
 } // namespace
 
@@ -100,7 +84,7 @@ std::wstring wide(const std::string &text) {
     std::wstring out;
     for (size_t i = 0; i < text.size();) {
         char32_t cp = 0;
-        if (!next_code_point(text, i, cp)) return std::wstring();
+        if (!app::next_code_point(text, i, cp)) return std::wstring();
         if (sizeof(wchar_t) == 2 && cp >= 0x10000) {
             cp -= 0x10000;
             out += static_cast<wchar_t>(0xD800 + (cp >> 10));

@@ -12,10 +12,10 @@
 
 #include "app.h"
 #include "app_os.h"
+#include "utf8.h"
 #include "olvane_settings.h"
 #include "pc_folders.h"
 #include "pc_settings_catalog.h"
-#include "pc_ui_model.h"
 
 #include <chrono>
 #include <cstdio>
@@ -85,7 +85,7 @@ fs::path working_folder() {
 }
 
 // Text that is not UTF-8 cannot reach the child intact: it goes as an empty argument.
-std::string argument(const std::string &text) { return !text.empty() && wide(text).empty() ? std::string() : text; }
+std::string argument(const std::string &text) { return !app::valid_utf8(text) ? std::string() : text; }
 
 void stop_background() {
     if (!g_running || !g_background)
@@ -114,7 +114,7 @@ bool start_job(const std::string &request, const std::string &id) {
         return false;
     if (!id.empty() && command != "install-local" && !pack_name(id))
         return false;
-    if (!env("OLVANE_TEXTURE_ROOT").empty() && !known->with_texture_root)
+    if (!app::os::env_text("OLVANE_TEXTURE_ROOT").empty() && !known->with_texture_root)
         return refuse("Managed installs use the data folder's mods directory; unset OLVANE_TEXTURE_ROOT first.");
 
     const PayloadProgram program = payload_program("setup/mods.py", VANTOR_MOD_SOURCE_DIR, "VANTOR_MOD_PYTHON");

@@ -11,8 +11,8 @@
 
 #include "app.h"
 #include "app_os.h"
+#include "utf8.h"
 #include "pc_folders.h"
-#include "pc_ui_model.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +110,7 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
         args.push_back("--dry-run");
     }
     for (std::string &arg : args)
-        if (!arg.empty() && wide(arg).empty())
+        if (!app::valid_utf8(arg))
             arg.clear(); // not UTF-8: it cannot reach the importer intact
 
     std::string error;

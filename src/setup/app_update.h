@@ -1,15 +1,16 @@
-// The app's own updates: the check for a newer release (its answer cached for twelve hours), the update line above
-// the launcher pages, and the update screen that stages the new app, swaps it in and restarts. Main thread only.
+// The app's own updates: the check for a newer release (its answer cached for twelve hours), and the staging run of
+// the new app, the swap that puts it in place and the clean-up at the next start. The update line and the update
+// screen draw from this state. Main thread only.
 //
 //   Check          Check, start_check, poll_check, take_answer, the key file and status line readers
-//   Staging        Stage, the update screen's state, update_screen_draw, update_busy, update_request_cancel
+//   Staging        Stage, the update screen's state, update_busy, update_request_cancel
+//   Clean-up       update_cleanup, undo_update (main, at start and after a failed relaunch)
 //   Swap           the check of the download, the renames and their undo, with the rename and the pause
 //                  replaceable for tests
 #pragma once
 
 #include "app_os.h"
 #include "home_moves.h"
-#include "pc_ui.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -87,9 +88,17 @@ void start_download();
 // Follows the staging run; swaps the new app in when it succeeded.
 void poll_download();
 
-bool update_screen_draw(float width, float height, UiResult *result);
 bool update_busy();
 void update_request_cancel();
+
+// ---- Clean-up -----------------------------------------------------------------------------------------------------
+
+// Finishes a change of the program's folder left half done, then removes what a finished self-update left there.
+void update_cleanup();
+// After the program this run swapped in could not be started (`why`): puts the previous program and payload back
+// and sets relaunch() to start it again, told why ("--update-failed"). False when this run swapped nothing in or
+// the previous app could not be put back.
+bool undo_update(const std::string &why);
 
 // ---- Swap ---------------------------------------------------------------------------------------------------------
 

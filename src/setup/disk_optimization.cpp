@@ -1,20 +1,19 @@
 // "OPTIMIZE DISK USAGE": an inspection run of the engine, then, only when the player presses "Optimize now", an
 // applying run. The app lets the play lock go while the engine works and takes it back when it ends.
 //
-//   Record         Optimization, g_optimization
-//   Runs           begin, poll_optimization, optimization_request_cancel
+//   Record         g_optimization
+//   Runs           optimization_begin, optimization_poll, optimization_request_cancel
 //   Answers        optimization_answer, disk_optimization_completed
-//   Screen         screen_open_optimization, optimization_screen_draw
+//   Screen state   screen_open_optimization, optimization_back (the screen draws from the record)
 #include "disk_optimization.h"
 
 #include "app.h"
 #include "app_os.h"
-#include "app_screens.h"
 #include "json_values.h"
-#include "pc_ui_model.h"
+#include "operations.h"
+#include "setup_runs.h"
 
 #include <SDL3/SDL_timer.h>
-#include <imgui.h>
 
 #include <cstdint>
 #include <fstream>
@@ -22,32 +21,21 @@
 
 namespace app {
 
+Optimization g_optimization;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Optimization {
-    os::Process process;
-    fs::path scratch;
-    fs::path answer;
-    fs::path cancel;
-    fs::path log;
-    bool active = false;
-    bool applying = false;
-    bool cancelling = false;
-    bool supported = false;
-    bool ready = false;
-    uint64_t started = 0;
-    std::string message;
-};
-
-Optimization g_optimization;
 
 const char *const k_kind = "disk-optimization-v1";
 
 bool alive() { return g_optimization.process.id != 0; }
 
-void begin(bool apply) {
+} // namespace
+
+// ---- Runs -----------------------------------------------------------------------------------------------------------
+
+void optimization_begin(bool apply) {
     Optimization &o = g_optimization;
     o.active = true;
     o.applying = apply;
@@ -85,7 +73,7 @@ void begin(bool apply) {
     o.started = SDL_GetTicks();
 }
 
-void poll_optimization() {
+void optimization_poll() {
     Optimization &o = g_optimization;
     if (!alive())
         return;
@@ -103,8 +91,6 @@ void poll_optimization() {
     std::string ignored;
     os::remove_tree(o.scratch, &ignored);
 }
-
-} // namespace
 
 // ---- Answers --------------------------------------------------------------------------------------------------------
 
@@ -125,8 +111,6 @@ bool disk_optimization_completed() {
     return members["kind"] == k_kind && members["status"] == "complete";
 }
 
-// ---- Runs -----------------------------------------------------------------------------------------------------------
-
 bool optimization_busy() { return alive(); }
 
 void optimization_request_cancel() {
@@ -144,62 +128,20 @@ void optimization_request_cancel() {
     o.cancelling = true;
 }
 
-// ---- Screen ---------------------------------------------------------------------------------------------------------
+// ---- Screen state ---------------------------------------------------------------------------------------------------
 
 void screen_open_optimization() {
     if (!install().installed || screen_busy())
         return;
     g_optimization = Optimization();
-    begin(false);
+    optimization_begin(false);
 }
 
-bool optimization_screen_draw(float width, float height, UiResult *) {
-    Optimization &o = g_optimization;
-    if (!o.active)
-        return false;
-    poll_optimization();
-    page_begin(width, height, "OPTIMIZE DISK USAGE");
-    if (alive()) {
-        if (o.cancelling)
-            ImGui::TextWrapped("Stopping disk optimization...");
-        else if (o.applying)
-            ImGui::TextWrapped("Optimizing save images. Keep this window open until it finishes.");
-        else
-            ImGui::TextWrapped("Checking disk usage...");
-        ImGui::TextDisabled("%u seconds elapsed", static_cast<unsigned>((SDL_GetTicks() - o.started) / 1000));
-        if (!o.message.empty())
-            ImGui::TextWrapped("%s", o.message.c_str());
-    } else {
-        ImGui::TextWrapped("%s", o.message.c_str());
-    }
-    page_actions();
-    if (alive()) {
-        ImGui::BeginDisabled(o.cancelling);
-        bool cancel = ImGui::Button("Cancel");
-        ImGui::EndDisabled();
-        ui_target("optimization.cancel");
-        if (cancel || back_pressed())
-            optimization_request_cancel();
-    } else {
-        if (o.ready && o.supported) {
-            if (ImGui::Button("Optimize now"))
-                begin(true);
-            ui_target("optimization.apply");
-            ImGui::SameLine();
-        }
-        if (ImGui::Button("Back") || back_pressed()) {
-            if (lock_install())
-                o.active = false;
-            else
-                o.message = "Close other copies of the game before returning to the launcher.";
-        }
-        ui_target("optimization.back");
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Open log"))
-        pcui::open_path(o.log.u8string(), true);
-    page_end();
-    return true;
+void optimization_back() {
+    if (lock_install())
+        g_optimization.active = false;
+    else
+        g_optimization.message = "Close other copies of the game before returning to the launcher.";
 }
 
 } // namespace app

@@ -1,17 +1,41 @@
 // Disk optimisation: "OPTIMIZE DISK USAGE", an inspection run of the engine and, when the player asks, an applying
-// run. The screen and its run live on the main thread.
+// run. The run and the record the screen draws from live on the main thread.
 #pragma once
 
-#include "pc_ui.h"
+#include "app_os.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace app {
 
+// The screen's run: up while `active`, its engine while `process` runs, then its answer.
+struct Optimization {
+    os::Process process;
+    std::filesystem::path scratch;
+    std::filesystem::path answer;
+    std::filesystem::path cancel;
+    std::filesystem::path log;
+    bool active = false;
+    bool applying = false;
+    bool cancelling = false;
+    bool supported = false;
+    bool ready = false;
+    uint64_t started = 0;
+    std::string message;
+};
+
+extern Optimization g_optimization;
+
 // Opens the screen and begins an inspection when an install is playable and nothing else runs.
 void screen_open_optimization();
-// Draws the screen while it is up (false when it is not); leaves `result` as it is.
-bool optimization_screen_draw(float width, float height, UiResult *result);
+// Starts an inspection, or with `apply` the applying run ("Optimize now").
+void optimization_begin(bool apply);
+// Takes the run's answer once the engine has exited (each frame while the screen is up).
+void optimization_poll();
+// "Back": closes the screen once the play lock is taken back, else says why it stays.
+void optimization_back();
 bool optimization_busy();
 void optimization_request_cancel();
 // What the engine's "result.json" says: "apply_supported" is the text true, "kind" and "status" say an inspection

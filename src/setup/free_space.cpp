@@ -1,15 +1,12 @@
-// The free-space review on the wizard's last step: the three locations must be separate, the game copy must be
-// there, and the drives must hold the build and the game's content. The check walks the game copy, so it runs on a
-// worker; the page polls it each frame without waiting and shows its one line.
+// The free-space review: the check on a worker, and the answer the wizard's line polls for each frame.
 //
 //   Amounts and verdict   space_verdict
 //   Paths                 existing_parent, contains_path
 //   The check             review_space (the one place an exception is caught, turned into an answer)
-//   The page's line       space_review and what the wizard reads of it
-#include "app_screens.h"
-#include "wizard.h"
+//   The page's answer     space_review_poll, space_review_recheck and what the wizard reads of them
+#include "free_space.h"
 
-#include <imgui.h>
+#include "setup_runs.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -23,20 +20,20 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+const char *const k_space_longest_answers[] = {
+    "Not enough free space. Setup working space: 9999.9 GiB required; 99999.9 GiB available on the destination drive. "
+    "Includes the game-copy space and temporary build files and optional HD generation.",
+    "Not enough free space. Install drive: 12 GiB required, 99999.9 GiB available. Data drive: 9999.9 GiB required, "
+    "99999.9 GiB available. Includes temporary working space.",
+    nullptr,
+};
+
 namespace {
 
 constexpr uint64_t k_gib = 1073741824ull;
 constexpr uint64_t k_build_bytes = 12 * k_gib;
 constexpr uint64_t k_content_extra = 1 * k_gib;
 constexpr uint64_t k_hd_extra = 15 * k_gib;
-
-// The longest lines the review answers with (large amounts), for the room its line keeps.
-const char *const k_longest_answers[] = {
-    "Not enough free space. Setup working space: 9999.9 GiB required; 99999.9 GiB available on the destination drive. "
-    "Includes the game-copy space and temporary build files and optional HD generation.",
-    "Not enough free space. Install drive: 12 GiB required, 99999.9 GiB available. Data drive: 9999.9 GiB required, "
-    "99999.9 GiB available. Includes temporary working space.",
-};
 
 std::future<SpaceReview> g_space_job;
 SpaceReview g_space;
@@ -240,7 +237,7 @@ bool space_review_pending() {
     return job_pending();
 }
 
-void space_review() {
+std::string space_review_poll() {
     std::string key = choices_key();
     if (job_pending() && g_space_job.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         SpaceReview answer = g_space_job.get(); // leaves the job empty: no longer pending
@@ -261,28 +258,12 @@ void space_review() {
             g_space_key = key;
         }
     }
-    const char *line = g_space_key == key ? g_space.text.c_str() : "Checking selected locations and free space...";
-    // The line keeps the room of its longest answer and of the button under it, so the Build Tools box below does
-    // not move away from the pointer when the review answers.
-    const float wrap = ImGui::GetContentRegionAvail().x;
-    float room = ImGui::CalcTextSize(line, nullptr, false, wrap).y;
-    for (const char *longest : k_longest_answers) {
-        const float tall = ImGui::CalcTextSize(longest, nullptr, false, wrap).y;
-        if (tall > room)
-            room = tall;
-    }
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::TextWrapped("%s", line);
-    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + room + ImGui::GetStyle().ItemSpacing.y));
-    if (!job_pending()) {
-        if (ImGui::SmallButton("Recheck space")) {
-            g_space_key.clear();
-            g_space.valid = false;
-        }
-        ui_target("setup.recheck");
-    } else {
-        ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight())); // where "Recheck space" comes
-    }
+    return g_space_key == key ? g_space.text : "Checking selected locations and free space...";
+}
+
+void space_review_recheck() {
+    g_space_key.clear();
+    g_space.valid = false;
 }
 
 } // namespace app

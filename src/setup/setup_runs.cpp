@@ -1,11 +1,9 @@
 // Setup runs: one setup operation of the engine at a time, from its command line to its end.
 //
 //   Module state       the g_ fields the app's screens share
-//   The engine         python_in, spawn_engine
 //   Starting a run     start, start_update_build, target_label
 //   Following a run    poll, note_status, note_stage, finish, cancel_run
 //   Requests           first_setup, resume_setup (recorded by main, started on the first frame)
-#include "app_screens.h"
 #include "setup_runs.h"
 
 #include "app.h"
@@ -54,8 +52,6 @@ void set_field(char (&field)[k_field_size], const std::string &text) {
 
 namespace {
 
-constexpr const char *k_no_setup_files =
-    "This copy of the app has no setup files. Start it with --payload <setup payload folder>.";
 constexpr size_t k_status_max = 65536;
 
 std::string strip_line_ends(std::string text) {
@@ -81,27 +77,6 @@ std::string stamp_now() {
 
 void note_stage(const std::string &line) {
     stage_line(g_run, line);
-}
-
-// ---- The engine ---------------------------------------------------------------------------------------------------
-
-bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *process, std::string *error) {
-    const std::filesystem::path folder = payload();
-    const std::filesystem::path runtime = folder.empty() ? std::filesystem::path() : python_in(folder);
-    if (folder.empty() || runtime.empty()) {
-        *error = k_no_setup_files;
-        return false;
-    }
-    std::vector<std::string> argv = {runtime.u8string(), "-B", (folder / "engine" / "engine.py").u8string(),
-                                     "--payload", folder.u8string()};
-    argv.insert(argv.end(), engine_args.begin(), engine_args.end());
-    std::string why;
-    if (!os::start(argv, nullptr, process, &why)) {
-        *error = "Setup could not start: " + why;
-        return false;
-    }
-    error->clear();
-    return true;
 }
 
 // ---- Starting a run -----------------------------------------------------------------------------------------------

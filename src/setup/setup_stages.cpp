@@ -1,7 +1,8 @@
-// The stage table of a setup run and the matching of the engine's status and log lines against it. Plain text
-// work on a Run, so the log reader can be fuzzed on its own.
+// The stage table of a setup run and the matching of the engine's status and log lines against it, and how its
+// elapsed time is written. Plain text work on a Run, so the log reader can be fuzzed on its own.
 #include "setup_runs.h"
 
+#include <cstdio>
 #include <string>
 
 namespace app {
@@ -60,6 +61,13 @@ uint64_t stage_log(Run &run, const std::string &chunk) {
     if (begin == 0 && chunk.size() >= k_log_chunk)
         begin = chunk.size();
     return begin;
+}
+
+std::string elapsed(uint64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u:%02u", static_cast<unsigned>(static_cast<uint32_t>(ms / 60000)),
+                  static_cast<unsigned>((ms / 1000) % 60));
+    return text;
 }
 
 } // namespace app

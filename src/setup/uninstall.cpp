@@ -8,8 +8,8 @@
 
 #include "app.h"
 #include "app_os.h"
-#include "app_screens.h"
 #include "record_file.h"
+#include "setup_runs.h"
 #include "self_install.h"
 #include "steam.h"
 

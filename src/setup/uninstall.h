@@ -1,7 +1,5 @@
-// Uninstall: the page, its worker thread and what the page and the precedence read of it.
+// Uninstall: its worker thread and what the page and the precedence read of it.
 #pragma once
-
-#include "pc_ui.h"
 
 #include <atomic>
 #include <filesystem>
@@ -27,8 +25,6 @@ struct Removal {
 
 extern Removal g_removal;
 
-// "UNINSTALL" (Screen::Uninstall).
-void uninstall_page(float width, float height, UiResult *result);
 // Where saves and settings are copied: Documents (else the per-user base) / "Vantor Olvane saves <local time>".
 std::filesystem::path backup_folder();
 // Where the backup goes: `backup` unless it lies inside the game's folder or, `with_data`, the data folder, both about

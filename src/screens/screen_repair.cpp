@@ -6,7 +6,6 @@
 //   Repair page   maintenance_page
 //   Update offer  update_ready_page
 #include "app_screens.h"
-#include "wizard.h"
 
 #include "app.h"
 #include "disk_optimization.h"

@@ -1,12 +1,13 @@
-// The install page: the player picks an empty folder and their game copy, a worker thread puts the app there,
-// and the installed copy starts in this one's place and sets the game up at once. In retry mode (updating the home
-// copy failed at start) only the folder is shown and the update is tried again.
+// The install page's state and work: the player's choices and their checks, the worker thread that puts the app in
+// the chosen folder, and the hand-over of the system dialogs' answers and of the worker's answer to the page, which
+// screen_install.cpp draws. The installed copy then starts in this one's place and sets the game up at once. In retry
+// mode (updating the home copy failed at start) only the folder counts and the update is tried again.
 //
 //   State      the page's fields, the worker's answer, the dialogs' answer
 //   Checks     choices_problem, folder_problem, foreign_entry, inside
 //   Worker     the copy, the location record, the marker, the desktop shortcut
 //   Dialogs    what SDL's dialogs answer, handed to the page at the top of a frame
-//   Page       install_screen_draw and its rows
+#include "install_choices.h"
 #include "self_install.h"
 
 #include "app.h"
@@ -14,10 +15,6 @@
 #include "record_file.h"
 
 #include "app_os.h"
-#include "pc_ui.h"
-
-#include <SDL3/SDL.h>
-#include <imgui.h>
 
 #include <atomic>
 #include <cstdio>
@@ -26,20 +23,7 @@
 #include <system_error>
 #include <thread>
 
-namespace app {
-
-// The app screens' page frame. Their header is not included: its form fields share this page's names.
-void page_begin(float width, float height, const char *heading);
-void page_actions();
-void page_end();
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// ---- State --------------------------------------------------------------------------------------------------------
-
-enum class Pick { None, Folder, Dump };
+namespace app::install_page {
 
 bool g_page = false;
 bool g_retry_update = false;
@@ -49,14 +33,27 @@ int g_experience = 1;
 bool g_hd = false;
 std::string g_error;
 std::atomic<bool> g_working{false};
+
+} // namespace app::install_page
+
+namespace app {
+
+using namespace install_page;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- State --------------------------------------------------------------------------------------------------------
+
+enum class Pick { None, Folder, Dump };
+
 std::atomic<bool> g_finished{false};
 std::mutex g_result_lock;
 std::string g_result;
 std::mutex g_pick_lock;
 std::string g_picked;
 Pick g_has_pick = Pick::None;
-std::string g_drawn_error;
-bool g_drew_working = false;
 
 // With the copies an interrupted placement, update or write leaves behind.
 const char *const k_own_names[] = {"VantorOlvane.exe",     "VantorOlvane.exe.new", "VantorOlvane.exe.old",
@@ -195,128 +192,17 @@ void take_pick(Pick pick, const char *const *files) {
     g_has_pick = pick;
 }
 
-void take_dialog_answer() {
-    // A dialog opened before INSTALL may answer while the copy runs: its answer waits, so the relaunch names the
-    // folder and game copy that were installed.
-    if (g_working)
-        return;
-    std::lock_guard<std::mutex> hold(g_pick_lock);
-    if (g_has_pick == Pick::Folder) {
-        fs::path chosen = path_of(g_picked);
-        set_text(g_folder, usable_as_chosen(chosen) ? g_picked : text_of(chosen / "VantorOlvane"));
-        g_error.clear();
-    } else if (g_has_pick == Pick::Dump) {
-        set_text(g_dump, g_picked);
-        g_error.clear();
-    }
-    g_has_pick = Pick::None;
-}
-
-void take_worker_answer(UiResult *result) {
-    if (!g_finished.exchange(false))
-        return;
-    g_working = false;
-    std::lock_guard<std::mutex> hold(g_result_lock);
-    if (!g_result.empty()) {
-        g_error = g_result;
-        std::fprintf(stderr, "[APP] installing the app: %s\n", g_error.c_str());
-        return;
-    }
-    std::fprintf(stderr, "[APP] installed the app in %s\n", g_folder);
-    std::vector<std::string> &next = relaunch();
-    next.clear();
-    next.push_back(text_of(path_of(g_folder) / k_program));
-    for (const std::string &arg : arguments())
-        next.push_back(arg);
-    if (!g_retry_update) {
-        next.push_back("--first-setup");
-        next.push_back(g_experience == 1 ? "1" : "0");
-        next.push_back(g_experience == 1 && g_hd ? "1" : "0");
-        next.push_back(g_dump);
-    }
-    result->leave = true;
-}
-
-// ---- Page ---------------------------------------------------------------------------------------------------------
-
-float button_width(const char *text) {
-    return ImGui::CalcTextSize(text).x + 2 * ImGui::GetStyle().FramePadding.x;
-}
-
-void bring_into_view() { ImGui::SetScrollHereY(1.0f); }
-
-void folder_row() {
-    ImGui::TextUnformatted("Install folder");
-    const ImGuiStyle &style = ImGui::GetStyle();
-    float width = ImGui::GetContentRegionAvail().x - button_width("CHOOSE FOLDER...") - style.ItemSpacing.x;
-    ImGui::SetNextItemWidth(width < 120 ? 120 : width);
-    if (ImGui::InputText("##home", g_folder, sizeof g_folder))
-        g_error.clear();
-    ui_target("install.folder");
-    ImGui::SameLine();
-    if (ImGui::Button("CHOOSE FOLDER..."))
-        SDL_ShowOpenFolderDialog(picked_folder, nullptr, nullptr, g_folder[0] ? g_folder : nullptr, false);
-    ui_target("install.choose-folder");
-}
-
-void choice_rows() {
-    ImGui::TextUnformatted("Your game copy (disc image or extracted folder)");
-    const ImGuiStyle &style = ImGui::GetStyle();
-    float width = ImGui::GetContentRegionAvail().x - button_width("SELECT ISO...") - button_width("SELECT FOLDER...") -
-                  2 * style.ItemSpacing.x;
-    ImGui::SetNextItemWidth(width < 120 ? 120 : width);
-    if (ImGui::InputText("##dump", g_dump, sizeof g_dump))
-        g_error.clear();
-    ui_target("install.dump");
-    ImGui::SameLine();
-    if (ImGui::Button("SELECT ISO...")) {
-        static const SDL_DialogFileFilter filters[] = {{"Disc images", "iso;xiso"}, {"All files", "*"}};
-        SDL_ShowOpenFileDialog(picked_dump, nullptr, nullptr, filters, 2, nullptr, false);
-    }
-    ui_target("install.choose-image");
-    ImGui::SameLine();
-    if (ImGui::Button("SELECT FOLDER..."))
-        SDL_ShowOpenFolderDialog(picked_dump, nullptr, nullptr, nullptr, false);
-    ui_target("install.choose-dump-folder");
-
-    ImGui::Spacing();
-    ImGui::TextUnformatted("Experience");
-    if (ImGui::RadioButton("Modern (recommended): widescreen, sharper 2x graphics", g_experience == 1))
-        g_experience = 1;
-    ui_target("install.modern");
-    if (ImGui::RadioButton("Original: 4:3, 480p, as on the console", g_experience == 0))
-        g_experience = 0;
-    ui_target("install.original");
-    bool modern = g_experience == 1;
-    bool shown = modern && g_hd;
-    ImGui::BeginDisabled(!modern);
-    if (ImGui::Checkbox("Upscaled Original Textures (optional)", &shown))
-        g_hd = shown;
-    ImGui::EndDisabled();
-    ui_target("install.hd");
-    if (modern)
-        ImGui::TextWrapped("Generates higher-resolution versions of the original textures from your game copy on this "
-                           "PC. Adds several minutes and 15 GiB of working space. You can also do this later in Mods. "
-                           "Downloadable texture packs are in Mods after setup.");
-    else
-        ImGui::TextWrapped("Upscaled Original Textures go with Modern. Downloadable texture packs are in Mods after "
-                           "setup.");
-    ImGui::Spacing();
-    ImGui::TextDisabled("A Vantor Olvane shortcut is added to your desktop. Building takes several minutes; the "
-                        "compiler it needs comes with the app.");
-}
-
 } // namespace
 
 // ---- Dialogs: the callbacks (SDL's dialog thread) ----------------------------------------------------------------
 
-void SDLCALL picked_folder(void *userdata, const char *const *files, int filter) {
+void picked_folder(void *userdata, const char *const *files, int filter) {
     (void)userdata;
     (void)filter;
     take_pick(Pick::Folder, files);
 }
 
-void SDLCALL picked_dump(void *userdata, const char *const *files, int filter) {
+void picked_dump(void *userdata, const char *const *files, int filter) {
     (void)userdata;
     (void)filter;
     take_pick(Pick::Dump, files);
@@ -438,63 +324,50 @@ void start_install() {
     std::thread(install_worker, folder, fresh).detach();
 }
 
-bool install_screen_draw(float width, float height, UiResult *result) {
-    if (!g_page)
+} // namespace app
+
+namespace app::install_page {
+
+void take_dialog_answer() {
+    // A dialog opened before INSTALL may answer while the copy runs: its answer waits, so the relaunch names the
+    // folder and game copy that were installed.
+    if (g_working)
+        return;
+    std::lock_guard<std::mutex> hold(g_pick_lock);
+    if (g_has_pick == Pick::Folder) {
+        fs::path chosen = path_of(g_picked);
+        set_text(g_folder, usable_as_chosen(chosen) ? g_picked : text_of(chosen / "VantorOlvane"));
+        g_error.clear();
+    } else if (g_has_pick == Pick::Dump) {
+        set_text(g_dump, g_picked);
+        g_error.clear();
+    }
+    g_has_pick = Pick::None;
+}
+
+bool take_worker_answer() {
+    if (!g_finished.exchange(false))
         return false;
-    take_dialog_answer();
-    take_worker_answer(result);
-
-    bool working = g_working;
-    page_begin(width, height, "INSTALL VANTOR OLVANE");
-    if (g_retry_update)
-        ImGui::TextWrapped("The app installed in the folder below could not be updated. Close anything using that "
-                           "folder, then try again.");
-    else
-        ImGui::TextWrapped("Choose an empty folder and your USA Xbox copy of Vantor: Quillmar. Everything goes in that "
-                           "folder: the app, the game it builds from your copy, and your saves and settings. Move or "
-                           "copy the whole folder to take the game elsewhere.");
-    ImGui::Spacing();
-    ImGui::BeginDisabled(working);
-    folder_row();
+    g_working = false;
+    std::lock_guard<std::mutex> hold(g_result_lock);
+    if (!g_result.empty()) {
+        g_error = g_result;
+        std::fprintf(stderr, "[APP] installing the app: %s\n", g_error.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "[APP] installed the app in %s\n", g_folder);
+    std::vector<std::string> &next = relaunch();
+    next.clear();
+    next.push_back(text_of(path_of(g_folder) / k_program));
+    for (const std::string &arg : arguments())
+        next.push_back(arg);
     if (!g_retry_update) {
-        ImGui::Spacing();
-        choice_rows();
+        next.push_back("--first-setup");
+        next.push_back(g_experience == 1 ? "1" : "0");
+        next.push_back(g_experience == 1 && g_hd ? "1" : "0");
+        next.push_back(g_dump);
     }
-    ImGui::EndDisabled();
-
-    if (!g_error.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.4f, 1.0f));
-        ImGui::TextWrapped("%s", g_error.c_str());
-        ImGui::PopStyleColor();
-        if (g_error != g_drawn_error)
-            bring_into_view();
-    }
-    g_drawn_error = g_error;
-    if (working) {
-        ImGui::TextDisabled("Copying the app into the folder...");
-        if (!g_drew_working)
-            bring_into_view();
-    }
-    g_drew_working = working;
-
-    page_actions();
-    ImVec2 size(10 * ImGui::GetFontSize(), 1.8f * ImGui::GetFrameHeight());
-    bool ready = !working && g_folder[0] && (g_retry_update || g_dump[0]);
-    ImGui::BeginDisabled(!ready);
-    bool go = pcui::play_button(g_retry_update ? "TRY AGAIN" : "INSTALL", size, 26);
-    ImGui::EndDisabled();
-    ui_target("install.start");
-    if (go && ready)
-        start_install();
-    ImGui::SameLine();
-    ImGui::BeginDisabled(working);
-    bool quit = ImGui::Button("Quit");
-    ImGui::EndDisabled();
-    ui_target("Quit");
-    if (quit && !working)
-        result->leave = true;
-    page_end();
     return true;
 }
 
-} // namespace app
+} // namespace app::install_page

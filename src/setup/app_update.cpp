@@ -1,7 +1,6 @@
-// The app's self-update: whether this copy can replace itself, the staging run of the new app, the swap that puts
-// it in place, and the clean-up at the next start.
+// The app's self-update: the staging run of the new app, the swap that puts it in place, and the clean-up at the next
+// start.
 //
-//   Home           bundle_path
 //   Staging        start_download, poll_download, the cancel file
 //   Swap           stage_problem, swap_in, updated_relaunch, swap, undo_update
 //   Clean-up       update_cleanup
@@ -12,7 +11,6 @@
 #include "self_install.h"
 
 #include "app_os.h"
-#include "app_screens.h"
 
 #include <SDL3/SDL_timer.h>
 
@@ -91,18 +89,6 @@ bool exists_at(const std::filesystem::path &path) {
 const char *line_end() { return std::filesystem::path::preferred_separator == '\\' ? "\r\n" : "\n"; }
 
 } // namespace
-
-// ---- Home -----------------------------------------------------------------------------------------------------------
-
-std::filesystem::path bundle_path() {
-    std::filesystem::path folder = payload();
-    std::filesystem::path me = program();
-    if (folder.empty() || me.empty())
-        return {};
-    std::error_code ec;
-    bool same = std::filesystem::equivalent(folder, me.parent_path() / "payload", ec);
-    return !ec && same ? me.parent_path() : std::filesystem::path();
-}
 
 // ---- Staging --------------------------------------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // Which app screen is up each frame, the first frame's setup work, the page frame every app page is drawn in, and
 // the hooks the launcher pages open app screens through.
 //
-//   Precedence     screen_draw, screen_busy, screen_request_cancel
+//   Precedence     screen_draw (whether an operation runs is operations.h's)
 //   Openers        screen_open_maintenance, screen_open_hd
 //   Page frame     page_begin, page_actions, page_end, back_pressed
 //   Hooks          pc_app_beside_play_width, pc_app_beside_play, pc_app_open_uninstall, pc_app_setup_hd
@@ -14,7 +14,7 @@
 #include "self_install.h"
 #include "steam.h"
 #include "uninstall.h"
-#include "wizard.h"
+#include "tools_check.h"
 
 #include <imgui.h>
 
@@ -114,17 +114,6 @@ bool screen_draw(float width, float height, UiResult *result) {
         break;
     }
     return true;
-}
-
-bool screen_busy() {
-    return g_run.process.id != 0 || optimization_busy() || update_busy() || install_busy() || steam_busy() ||
-           g_removal.state.load() == 1;
-}
-
-void screen_request_cancel() {
-    optimization_request_cancel();
-    update_request_cancel();
-    cancel_run();
 }
 
 // ---- Openers ------------------------------------------------------------------------------------------------------

@@ -1,16 +1,17 @@
 // "SET UP YOUR GAME": three steps that choose the player's game copy, the experience and the options and locations,
 // then start the install run. Step 0 also finds an installation already in a chosen folder and takes it over. This
-// file also holds the Build Tools check the wizard, repair and the update offer show their box from.
+// file also holds the Build Tools box the wizard, repair and the update offer show from the check's answer.
 //
 //   Module state      g_setup_step, g_found, the picker hand-over
 //   Pickers           choose, picked (SDL's dialog thread), take_pick
 //   Found install     probe_root, adopt_found
-//   Build Tools       start_tools_check, poll_tools_check, tools_row
+//   Build Tools       tools_row
 //   The page          path_row, waiting_line, first_run_page
 #include "app_screens.h"
-#include "wizard.h"
 
 #include "app.h"
+#include "free_space.h"
+#include "setup_runs.h"
 
 #include <SDL3/SDL_dialog.h>
 #include <imgui.h>
@@ -34,8 +35,6 @@ struct Found {
 using Field = char[k_field_size];
 
 Found g_found;
-os::Process g_tools_check;
-bool g_tools_started = false;
 std::mutex g_pick_lock;
 std::string g_picked;
 Field *g_pick_into = nullptr;
@@ -145,40 +144,6 @@ void take_pick() {
 }
 
 // ---- Build Tools --------------------------------------------------------------------------------------------------
-
-void start_tools_check() {
-    if (g_tools_started)
-        return;
-    g_tools_started = true;
-    std::filesystem::path folder = payload();
-    std::filesystem::path runtime = folder.empty() ? std::filesystem::path() : python_in(folder);
-    if (runtime.empty()) {
-        g_tools_known = true;
-        return;
-    }
-    std::vector<std::string> argv = {
-        runtime.u8string(), "-B", (folder / "engine" / "engine.py").u8string(), "--payload", folder.u8string(),
-        "--check-toolchain"};
-    std::string error;
-    if (!os::start(argv, nullptr, &g_tools_check, &error)) {
-        std::fprintf(stderr, "[APP] Build Tools check: %s\n", error.c_str());
-        g_tools_known = true;
-    }
-}
-
-void poll_tools_check() {
-    if (g_tools_check.id == 0)
-        return;
-    int code = os::finished(g_tools_check);
-    if (code < 0)
-        return;
-    g_tools_known = true;
-    g_tools_missing = code == 3;
-    std::fprintf(stderr, "[APP] Build tools check: %s\n",
-                 code == 3   ? "host MSVC required"
-                 : code == 0 ? "available for bundled payload"
-                             : "failed; setup will report the payload error");
-}
 
 void tools_row() {
     if (!g_tools_missing)

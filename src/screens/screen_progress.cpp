@@ -19,13 +19,6 @@ constexpr int k_hd_stage = 6;
 
 } // namespace
 
-std::string elapsed(uint64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%u:%02u", static_cast<unsigned>(static_cast<uint32_t>(ms / 60000)),
-                  static_cast<unsigned>((ms / 1000) % 60));
-    return text;
-}
-
 void stage_list() {
     for (int s = 0; s < k_stage_count; ++s) {
         if (s == k_hd_stage && !g_run.hd)
