@@ -48,7 +48,7 @@ struct Uninstall : ::testing::Test {
         in.root = root;
         in.data = data;
         in.installed = true;
-        app::g_removal.state.store(0);
+        app::g_removal.state.store(app::k_removal_idle);
         app::g_removal.data = false;
         app::g_removal.step.clear();
         app::g_removal.error.clear();
@@ -59,13 +59,13 @@ struct Uninstall : ::testing::Test {
     }
     void TearDown() override {
         app::install() = app::Install();
-        app::g_removal.state.store(0);
+        app::g_removal.state.store(app::k_removal_idle);
     }
     // Starts the uninstall and waits for its end.
     int run(bool with_data) {
         app::g_removal.data = with_data;
         app::start_removal();
-        EXPECT_TRUE(eventually([] { return app::g_removal.state.load() >= 2; }));
+        EXPECT_TRUE(eventually([] { return app::g_removal.state.load() >= app::k_removal_done; }));
         return app::g_removal.state.load();
     }
     std::string error() {
@@ -117,7 +117,7 @@ TEST_F(Uninstall, TheBackupFolderIsNamedAfterTheTime) {
 TEST_F(Uninstall, WithoutTheDataFolderTheGameAndTheRecordsGo) {
     engine.plan("on --uninstall\nlog uninstall {opt:--install-dir} backup={opt:--backup-dir}\n"
                 "write {opt:--log} removed\\n\nexit 0\n");
-    ASSERT_EQ(run(false), 2) << error();
+    ASSERT_EQ(run(false), app::k_removal_done) << error();
     EXPECT_EQ(engine.called(), "uninstall " + root.u8string() + " backup=\n");
     EXPECT_FALSE(fs::exists(root));
     EXPECT_TRUE(fs::exists(data / "save"));
@@ -134,7 +134,7 @@ TEST_F(Uninstall, WithoutTheDataFolderTheGameAndTheRecordsGo) {
 TEST_F(Uninstall, AVerifiedBackupIsReportedAndTheDataFolderGoes) {
     engine.plan("on --uninstall\nmkdir {opt:--backup-dir}/save\nwrite {opt:--backup-dir}/settings.ini x\n"
                 "write {opt:--backup-dir}/backup.json {}\nexit 0\n");
-    ASSERT_EQ(run(true), 2) << error();
+    ASSERT_EQ(run(true), app::k_removal_done) << error();
     EXPECT_TRUE(app::g_removal.saves_copied);
     EXPECT_TRUE(app::g_removal.settings_copied);
     EXPECT_FALSE(fs::exists(data));
@@ -147,7 +147,7 @@ TEST_F(Uninstall, ABackupThatWouldLieInAFolderAboutToGoGoesBesideIt) {
                 "write {opt:--backup-dir}/backup.json {}\nlog backup {opt:--backup-dir}\nexit 0\n");
     const fs::path inside_data = data / "Vantor Olvane saves 2026-01-31 10.11.12";
     app::g_removal.backup = inside_data;
-    ASSERT_EQ(run(true), 2) << error();
+    ASSERT_EQ(run(true), app::k_removal_done) << error();
     const fs::path beside = data.parent_path() / inside_data.filename();
     EXPECT_EQ(app::g_removal.backup, beside);
     EXPECT_EQ(engine.called(), "backup " + beside.u8string() + "\n");
@@ -173,9 +173,9 @@ TEST_F(Uninstall, ADataFolderThatIsALinkLosesOnlyTheLink) {
     for (const char *spelling : {"", "/"}) {
         fs::remove_all(data);
         fs::create_directory_symlink(target, data);
-        app::g_removal.state.store(0);
+        app::g_removal.state.store(app::k_removal_idle);
         app::install().data = fs::u8path(data.u8string() + spelling);
-        ASSERT_EQ(run(true), 2) << error();
+        ASSERT_EQ(run(true), app::k_removal_done) << error();
         EXPECT_FALSE(fs::exists(fs::symlink_status(data))) << spelling;
         EXPECT_EQ(olvane_test::read_file(target / "save" / "slot1"), "progress") << spelling;
         EXPECT_TRUE(fs::exists(target / "extraction-state.json")) << spelling;
@@ -186,13 +186,13 @@ TEST_F(Uninstall, ADataFolderThatIsALinkLosesOnlyTheLink) {
 TEST_F(Uninstall, ABackupWithoutItsRecordIsNeverReported) {
     engine.plan("on --uninstall\nmkdir {opt:--backup-dir}/fighter-state\nwrite {opt:--backup-dir}/settings.ini x\n"
                 "exit 0\n");
-    ASSERT_EQ(run(true), 2) << error();
+    ASSERT_EQ(run(true), app::k_removal_done) << error();
     EXPECT_FALSE(app::g_removal.saves_copied || app::g_removal.settings_copied);
 }
 
 TEST_F(Uninstall, AFailedEngineUninstallStopsWithItsLogFolder) {
     engine.plan("on --uninstall\nexit 2\n");
-    ASSERT_EQ(run(true), 3);
+    ASSERT_EQ(run(true), app::k_removal_stopped);
     EXPECT_EQ(error(), "Setup's uninstall stopped (exit 2); its log is in " + engine.logs.u8string() + ".");
     EXPECT_TRUE(fs::exists(data / "save"));
     EXPECT_TRUE(fs::exists(root / "app-location.txt"));
@@ -203,7 +203,7 @@ TEST_F(Uninstall, SteamThatCannotBeCleanedStopsBeforeAnythingElse) {
     olvane_test::write_file(mine / "steam.json", "{}");
     engine.plan("on --steam\nlog steam {opt:--steam}\nwrite {opt:--steam-result} {\"message\": \"Steam is busy\"}\n"
                 "exit 2\non --uninstall\nlog uninstall\n");
-    ASSERT_EQ(run(true), 3);
+    ASSERT_EQ(run(true), app::k_removal_stopped);
     EXPECT_EQ(error(), "The Steam shortcut could not be removed: Steam is busy. Nothing else was changed.");
     EXPECT_EQ(engine.called(), "steam remove\n");
     EXPECT_TRUE(fs::exists(data / "save"));
@@ -214,14 +214,14 @@ TEST_F(Uninstall, SteamThatCannotBeCleanedStopsBeforeAnythingElse) {
 TEST_F(Uninstall, SteamIsCleanedFirstAndItsRecordGoesAtTheEnd) {
     olvane_test::write_file(mine / "steam.json", "{}");
     engine.plan("on --steam\nlog steam {opt:--steam}\nexit 0\non --uninstall\nlog uninstall\n");
-    ASSERT_EQ(run(false), 2) << error();
+    ASSERT_EQ(run(false), app::k_removal_done) << error();
     EXPECT_EQ(engine.called(), "steam remove\nuninstall\n");
     EXPECT_FALSE(fs::exists(mine / "steam.json"));
 }
 
 TEST_F(Uninstall, AnEngineThatCannotStartStops) {
     fs::remove_all(engine.payload / "python");
-    ASSERT_EQ(run(false), 3);
+    ASSERT_EQ(run(false), app::k_removal_stopped);
     EXPECT_EQ(error(), "This copy of the app has no setup files. Start it with --payload <setup payload folder>.");
     EXPECT_TRUE(fs::exists(root / "app-location.txt"));
 }
@@ -236,7 +236,7 @@ TEST_F(Uninstall, ARefusedDataFolderStartsNothing) {
     EXPECT_TRUE(app::g_removal.data);
     ASSERT_TRUE(ui.click("uninstall.start"));
     EXPECT_EQ(app::g_form_error, k_not_setup);
-    EXPECT_EQ(app::g_removal.state.load(), 0);
+    EXPECT_EQ(app::g_removal.state.load(), app::k_removal_idle);
     EXPECT_EQ(engine.called(), "");
     app::g_screen = app::Screen::Uninstall;
     ASSERT_TRUE(ui.click("uninstall.cancel"));
@@ -255,8 +255,8 @@ TEST_F(Uninstall, TheEndPageOffersTheBackupAndCloses) {
     ui.capture_text = false;
     ASSERT_TRUE(ui.click("uninstall.data"));
     ASSERT_TRUE(ui.click("uninstall.start"));
-    ASSERT_TRUE(eventually([] { return app::g_removal.state.load() >= 2; }));
-    EXPECT_EQ(app::g_removal.state.load(), 2) << error();
+    ASSERT_TRUE(eventually([] { return app::g_removal.state.load() >= app::k_removal_done; }));
+    EXPECT_EQ(app::g_removal.state.load(), app::k_removal_done) << error();
     EXPECT_TRUE(ui.shown("uninstall.saves"));
     EXPECT_FALSE(ui.shown("uninstall.start"));
     // This test program is no installed app: Close leaves it where it is, and the page does not say otherwise.
@@ -277,7 +277,7 @@ TEST_F(Uninstall, NothingIsBackedUpWithoutTheBox) {
     Frames ui{maint_test::k_width, maint_test::k_height, maint_test::k_settle};
     ui.draw = [](UiResult *result) { app::uninstall_page(1100, 720, result); };
     ASSERT_TRUE(ui.click("uninstall.start"));
-    ASSERT_TRUE(eventually([] { return app::g_removal.state.load() >= 2; }));
+    ASSERT_TRUE(eventually([] { return app::g_removal.state.load() >= app::k_removal_done; }));
     EXPECT_FALSE(ui.shown("uninstall.saves"));
     EXPECT_TRUE(ui.shown("uninstall.close"));
     EXPECT_TRUE(fs::exists(data));

@@ -882,7 +882,7 @@ int xbox_HostInputRawPad(int slot, InputRaw *raw) {
 
 int xbox_HostInputSlotInfo(int slot, char *name, int size) {
     if (!g_host.running.load() || slot < 0 || slot >= k_slots)
-        return 0;
+        return INPUT_HOST_SLOT_EMPTY;
     std::lock_guard<std::mutex> hold(g_host.lock);
     const Host &h = g_host;
     int d = h.slots[slot].device;
@@ -890,19 +890,19 @@ int xbox_HostInputSlotInfo(int slot, char *name, int size) {
     int kind;
     char text[96];
     if (slot == h.keyboard_slot) {
-        kind = 2;
+        kind = INPUT_HOST_SLOT_KEYBOARD;
         std::snprintf(text, sizeof text, "Keyboard and mouse");
     } else if (slot == 0 && h.keyboard_merged) {
-        kind = pad ? 3 : 2;
+        kind = pad ? INPUT_HOST_SLOT_PAD_AND_KEYBOARD : INPUT_HOST_SLOT_KEYBOARD;
         if (pad)
             std::snprintf(text, sizeof text, "%s + keyboard", pad);
         else
             std::snprintf(text, sizeof text, "Keyboard and mouse");
     } else if (pad) {
-        kind = 1;
+        kind = INPUT_HOST_SLOT_PAD;
         std::snprintf(text, sizeof text, "%s", pad);
     } else {
-        kind = 0;
+        kind = INPUT_HOST_SLOT_EMPTY;
         text[0] = 0;
     }
     if (name && size > 0)

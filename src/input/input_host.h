@@ -18,6 +18,14 @@ enum {
     INPUT_HOST_KEYBOARD_SLOT4 = 6 // .. 4
 };
 
+// What plays in a player's slot.
+enum {
+    INPUT_HOST_SLOT_EMPTY = 0,
+    INPUT_HOST_SLOT_PAD = 1,
+    INPUT_HOST_SLOT_KEYBOARD = 2,
+    INPUT_HOST_SLOT_PAD_AND_KEYBOARD = 3 // the keyboard added to player 1's pad
+};
+
 typedef struct InputHostConfig {
     int keyboard;          // INPUT_HOST_KEYBOARD_*
     int players;           // 0: as many players as devices; 1..4: at least this many
@@ -53,8 +61,8 @@ int xbox_HostInputPlayerCount(void);
 // The slot's raw snapshot (zeroed first); 0 when not running, the slot is outside 0..3, `raw` is null or the slot
 // has no pad, else 1.
 int xbox_HostInputRawPad(int slot, InputRaw *raw);
-// What plays in the slot: 0 nothing, 1 a pad, 2 the keyboard, 3 both; `name` gets its name. Not running or a slot
-// outside 0..3: 0 and `name` untouched.
+// What plays in the slot: INPUT_HOST_SLOT_*; `name` gets its name. Not running or a slot outside 0..3: nothing, and
+// `name` untouched.
 int xbox_HostInputSlotInfo(int slot, char *name, int size);
 // The pad in the slot buzzes for 400 ms.
 void xbox_HostInputRumbleTest(int slot);

@@ -43,6 +43,22 @@ enum {
     INPUT_KEY_COUNT = 256 // entries of a key state array, one per virtual-key code
 };
 
+// The Windows virtual-key codes the app itself gives a meaning to (bindings store every key by its code).
+enum {
+    INPUT_VK_LBUTTON = 0x01,
+    INPUT_VK_RBUTTON = 0x02,
+    INPUT_VK_MBUTTON = 0x04,
+    INPUT_VK_XBUTTON1 = 0x05,
+    INPUT_VK_XBUTTON2 = 0x06,
+    INPUT_VK_MENU = 0x12, // either Alt
+    INPUT_VK_ESCAPE = 0x1B,
+    INPUT_VK_F11 = 0x7A,
+    INPUT_VK_WHEEL_UP = 0x88,   // the wheel as a key: the app's own codes, unused by Windows
+    INPUT_VK_WHEEL_DOWN = 0x89,
+    INPUT_VK_LMENU = 0xA4,
+    INPUT_VK_RMENU = 0xA5
+};
+
 // A pad's physical controls under positional names (south is the bottom face button).
 typedef enum InputSource {
     INPUT_SRC_NONE,

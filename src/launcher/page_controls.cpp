@@ -110,10 +110,10 @@ void key_row(int control) {
         ImGui::TableSetColumnIndex(2);
         // Clicks on the window are never captured, so the two main buttons are offered here.
         if (ImGui::Button("Left click"))
-            capture_commit_key(0x01);
+            capture_commit_key(INPUT_VK_LBUTTON);
         ImGui::SameLine();
         if (ImGui::Button("Right click"))
-            capture_commit_key(0x02);
+            capture_commit_key(INPUT_VK_RBUTTON);
         ImGui::SameLine();
         if (ImGui::Button("Cancel"))
             ui_capture_cancel();
@@ -158,13 +158,13 @@ void player_line(int slot, const InputPadMap &map) {
     ImGui::PushID(slot);
     ImGui::Text("Player %d:", slot + 1);
     ImGui::SameLine();
-    if (kind == 0) {
+    if (kind == INPUT_HOST_SLOT_EMPTY) {
         ImGui::TextDisabled("nothing connected");
         ImGui::PopID();
         return;
     }
     ImGui::TextUnformatted(name);
-    if (kind == 1 || kind == 3) {
+    if (kind == INPUT_HOST_SLOT_PAD || kind == INPUT_HOST_SLOT_PAD_AND_KEYBOARD) {
         ImGui::SameLine();
         if (ImGui::SmallButton("Test rumble"))
             xbox_HostInputRumbleTest(slot);

@@ -126,7 +126,7 @@ extern "C" void ui_home_devices(void) {
     bool any = false;
     for (int slot = 0; slot < 4; ++slot) {
         char name[64] = {0};
-        if (xbox_HostInputSlotInfo(slot, name, sizeof name) == 0) continue;
+        if (xbox_HostInputSlotInfo(slot, name, sizeof name) == INPUT_HOST_SLOT_EMPTY) continue;
         any = true;
         ImGui::TextWrapped("Player %d: %s", slot + 1, name);
     }

@@ -27,6 +27,9 @@ void pc_app_setup_hd();
 namespace pcui {
 namespace {
 
+// The Mods page's three tabs, each showing the installed packs and the catalogue entries of its kind.
+enum class ModCategory { Textures, Language, Fighters };
+
 // ---- State ----------------------------------------------------------------------------------------------------------
 
 std::vector<Pack> g_packs;
@@ -221,7 +224,7 @@ void group_row(const ModGroup &group, const Locks &locks, bool textures_on) {
     ImGui::PopID();
 }
 
-void installed_table(int category, const Locks &locks) {
+void installed_table(ModCategory category, const Locks &locks) {
     bool textures_on = olvane_settings_get("textures", "enabled", 0) != 0;
     ImGuiTableFlags flags = ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp;
     ImGui::BeginDisabled(mod_busy());
@@ -237,7 +240,7 @@ void installed_table(int category, const Locks &locks) {
             // Saved names without a folder are listed below the table instead.
             if (!group.builtin && first.problem == k_not_installed) continue;
             if (first.fighter) continue;
-            if (first.language != (category == 1)) continue;
+            if (first.language != (category == ModCategory::Language)) continue;
             group_row(group, locks, textures_on);
         }
         ImGui::EndTable();
@@ -349,13 +352,13 @@ void load_order_modal(bool locked) {
 
 // ---- Catalogue ------------------------------------------------------------------------------------------------------
 
-int row_category(const ModRow &row) {
-    if (row.category == "fighters") return 2;
-    if (row.category == "language") return 1;
-    return 0;
+ModCategory row_category(const ModRow &row) {
+    if (row.category == "fighters") return ModCategory::Fighters;
+    if (row.category == "language") return ModCategory::Language;
+    return ModCategory::Textures;
 }
 
-void mod_catalogue(int category) {
+void mod_catalogue(ModCategory category) {
     ImGui::SeparatorText("Browse mods");
     bool busy = mod_busy();
     ImGui::BeginDisabled(busy);
@@ -370,7 +373,7 @@ void mod_catalogue(int category) {
     if (ImGui::Button("Refresh catalogue")) mod_start("refresh");
     ui_target("mods.catalogue-refresh");
     ImGui::EndDisabled();
-    if (category != 2) {
+    if (category != ModCategory::Fighters) {
         if (busy) {
             ImGui::SameLine();
             if (ImGui::Button("Cancel")) mod_cancel();
@@ -428,7 +431,7 @@ void mod_catalogue(int category) {
 
 // ---- Tabs -----------------------------------------------------------------------------------------------------------
 
-void page_textures(int category) {
+void page_textures(ModCategory category) {
     static bool asked = false;
     static bool browse = false;
     static bool catalogue_started = false;
@@ -466,7 +469,7 @@ void page_textures(int category) {
     if (!mod_status().empty()) ImGui::TextWrapped("%s", mod_status().c_str());
 
     ImGui::SeparatorText("Installed mods");
-    if (category == 0) {
+    if (category == ModCategory::Textures) {
         if (ImGui::Button("Generate upscaled textures")) pc_app_setup_hd();
         ui_target("mods.setup-hd");
         ImGui::TextWrapped("Upscaled Original Textures are higher-resolution versions of the original textures, "
@@ -496,7 +499,7 @@ void page_textures(int category) {
     ImGui::SameLine();
     if (ImGui::Button("Open Mods Folder")) open_path(g_pack_path);
 
-    if (category == 0) {
+    if (category == ModCategory::Textures) {
         if (ImGui::Button("Load Order...")) ImGui::OpenPopup("Load Order");
         ui_target("mods.order");
         ImGui::TextWrapped("Enable installed mods below. Load Order sets which mod wins when textures overlap.");
@@ -509,12 +512,12 @@ void page_textures(int category) {
     unavailable_selections(locks);
     if (g_packs.empty())
         ImGui::TextWrapped("No local packs found. Setup can generate Upscaled Original Textures from your own dump.");
-    if (category == 0) load_order_modal(locks.packs);
+    if (category == ModCategory::Textures) load_order_modal(locks.packs);
     if (!g_pack_status.empty()) ImGui::TextWrapped("%s", g_pack_status.c_str());
 
     bool advanced = ImGui::CollapsingHeader("Advanced mods");
     ui_target("mods.advanced");
-    if (advanced && category == 0) {
+    if (advanced && category == ModCategory::Textures) {
         setting_widget(olvane_settings_find("textures", "enabled"));
         OlvaneSetting *cache = olvane_settings_find("textures", "cache_mb");
         setting_widget(cache);
@@ -639,7 +642,7 @@ void page_fighters() {
         ImGui::PopID();
     }
     if (!any) ImGui::TextWrapped("No Fighter packs installed. Import a Fighter Mod Support ZIP above.");
-    mod_catalogue(2);
+    mod_catalogue(ModCategory::Fighters);
     // Taken after this frame's buttons: a job started now and over before the next frame still counts as run.
     was_running = mod_busy();
 }
@@ -656,13 +659,13 @@ void page_mods() {
     bool textures = ImGui::BeginTabItem("Textures");
     ui_target("mods.textures.tab");
     if (textures) {
-        page_textures(0);
+        page_textures(ModCategory::Textures);
         ImGui::EndTabItem();
     }
     bool languages = ImGui::BeginTabItem("Languages");
     ui_target("mods.languages.tab");
     if (languages) {
-        page_textures(1);
+        page_textures(ModCategory::Language);
         ImGui::EndTabItem();
     }
     bool fighters = ImGui::BeginTabItem("Fighters");

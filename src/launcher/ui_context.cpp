@@ -362,10 +362,10 @@ extern "C" bool ui_capture_sdl_event(const SDL_Event *event) {
     switch (event->type) {
     case SDL_EVENT_KEY_DOWN: {
         const int vk = host_posix_vk_from_scancode(event->key.scancode);
-        if (vk == 0x1B) {
+        if (vk == INPUT_VK_ESCAPE) {
             capture_end();
-        } else if (armed && vk != 0 && !event->key.repeat && vk != 0x12 && vk != 0xA4 && vk != 0xA5 &&
-                   vk != 0x7A) {
+        } else if (armed && vk != 0 && !event->key.repeat && vk != INPUT_VK_MENU && vk != INPUT_VK_LMENU &&
+                   vk != INPUT_VK_RMENU && vk != INPUT_VK_F11) {
             capture_commit_key(vk);
         }
         return true;
@@ -376,11 +376,11 @@ extern "C" bool ui_capture_sdl_event(const SDL_Event *event) {
     case SDL_EVENT_MOUSE_BUTTON_DOWN: {
         int vk = 0;
         if (event->button.button == SDL_BUTTON_MIDDLE)
-            vk = 0x04;
+            vk = INPUT_VK_MBUTTON;
         else if (event->button.button == SDL_BUTTON_X1)
-            vk = 0x05;
+            vk = INPUT_VK_XBUTTON1;
         else if (event->button.button == SDL_BUTTON_X2)
-            vk = 0x06;
+            vk = INPUT_VK_XBUTTON2;
         else
             return false; // the left and right buttons stay the menu's
         if (armed)
@@ -389,7 +389,7 @@ extern "C" bool ui_capture_sdl_event(const SDL_Event *event) {
     }
     case SDL_EVENT_MOUSE_WHEEL:
         if (armed && event->wheel.y != 0)
-            capture_commit_key(event->wheel.y > 0 ? 0x88 : 0x89);
+            capture_commit_key(event->wheel.y > 0 ? INPUT_VK_WHEEL_UP : INPUT_VK_WHEEL_DOWN);
         return true;
     default:
         return false;

@@ -187,7 +187,7 @@ void pc_app_beside_play(float width, float height) {
 }
 
 void pc_app_open_uninstall() {
-    if (app::g_removal.state.load() != 0)
+    if (app::g_removal.state.load() != app::k_removal_idle)
         return;
     app::g_form_error.clear();
     app::g_removal.backup = app::backup_folder();

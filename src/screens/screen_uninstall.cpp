@@ -59,7 +59,7 @@ void working() {
 
 void ended(int state, UiResult *result) {
     std::lock_guard<std::mutex> hold(g_removal.lock);
-    if (state == 2) {
+    if (state == k_removal_done) {
         ImGui::TextWrapped("Vantor Olvane is uninstalled.");
     } else {
         ImGui::PushStyleColor(ImGuiCol_Text, k_error_colour);
@@ -73,7 +73,7 @@ void ended(int state, UiResult *result) {
     if (!g_removal.notes.empty())
         ImGui::TextWrapped("%s", g_removal.notes.c_str());
     // A development copy is left where it is on Close: saying it goes would be untrue.
-    if (state == 2 && removes_itself())
+    if (state == k_removal_done && removes_itself())
         ImGui::TextWrapped("The app removes itself when you close it.");
     ImGui::Spacing();
     page_actions();
@@ -84,7 +84,7 @@ void ended(int state, UiResult *result) {
         ImGui::SameLine();
     }
     if (ImGui::Button("Close")) {
-        if (state == 2)
+        if (state == k_removal_done)
             removal_cleanup();
         if (result)
             result->leave = true;
@@ -97,9 +97,9 @@ void ended(int state, UiResult *result) {
 void uninstall_page(float width, float height, UiResult *result) {
     page_begin(width, height, "UNINSTALL");
     const int state = g_removal.state.load();
-    if (state == 0)
+    if (state == k_removal_idle)
         choice(result);
-    else if (state == 1)
+    else if (state == k_removal_working)
         working();
     else
         ended(state, result);

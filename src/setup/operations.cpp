@@ -11,7 +11,7 @@ namespace app {
 
 bool screen_busy() {
     return g_run.process.id != 0 || optimization_busy() || update_busy() || install_busy() || steam_busy() ||
-           g_removal.state.load() == 1;
+           g_removal.state.load() == k_removal_working;
 }
 
 void screen_request_cancel() {

@@ -86,7 +86,7 @@ void removal_stop(const std::string &text) {
     }
     std::fprintf(stderr, "[APP] uninstall stopped: %s\n", text.c_str());
     std::fflush(stderr);
-    g_removal.state.store(3);
+    g_removal.state.store(k_removal_stopped);
 }
 
 // The worker's body: each stop ends it.
@@ -155,7 +155,7 @@ void removal_work(fs::path root, fs::path data, bool with_data, fs::path backup,
         os::remove_tree(mine / "cache", &ignored);
     }
     removal_step("Done");
-    g_removal.state.store(2);
+    g_removal.state.store(k_removal_done);
 }
 
 } // namespace
@@ -237,7 +237,7 @@ void start_removal() {
     if (!logs.empty())
         os::make_folders(logs, &why);
     fs::path log = logs / ("uninstall-" + local_time("%Y%m%d-%H%M%S") + ".log");
-    g_removal.state.store(1);
+    g_removal.state.store(k_removal_working);
     try {
         std::thread(removal_work, in.root, in.data, g_removal.data, g_removal.backup, log).detach();
     } catch (const std::exception &e) {

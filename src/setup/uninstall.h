@@ -8,12 +8,18 @@
 
 namespace app {
 
-// The one uninstall of this process. `state` only moves forward: 0 not started, 1 working, 2 done, 3 stopped.
-// `step`, `error` and `notes` are guarded by `lock`; the two copied flags are written before the final store to
-// `state` and read only after it says 2 or 3.
+// Where the one uninstall of this process stands; it only moves forward.
+inline constexpr int k_removal_idle = 0;    // not started
+inline constexpr int k_removal_working = 1;
+inline constexpr int k_removal_done = 2;
+inline constexpr int k_removal_stopped = 3;
+
+// The one uninstall of this process. `state` is a k_removal_* value. `step`, `error` and `notes` are guarded by
+// `lock`; the two copied flags are written before the final store to `state` and read only after it says done or
+// stopped.
 struct Removal {
     bool data = false;
-    std::atomic<int> state{0};
+    std::atomic<int> state{k_removal_idle};
     std::mutex lock;
     std::string step;
     std::string error;
