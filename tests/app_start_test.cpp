@@ -484,8 +484,9 @@ TEST_F(AppStart, AGameDeepInFoldersStartsOrSaysItsPathIsTooLong) {
         // Refused at start-up, the install is not playable: the window opens, and the script closes it.
         EXPECT_EQ(result.code, plays ? 3 : c.deep_source ? 0 : 1) << name << ": " << result.err << log();
         EXPECT_EQ(fs::exists(report), plays) << name;
-        if (!plays)
+        if (!plays) {
             EXPECT_NE(log().find(c.refusal), std::string::npos) << log();
+        }
     }
 }
 

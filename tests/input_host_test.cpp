@@ -153,8 +153,9 @@ TEST_F(InputHost, KeyboardPlacesAndPlayerCounts) {
             int kind;
             std::string name = slot_name(slot, &kind);
             EXPECT_EQ(kind, c.kinds[slot]) << label << ", slot " << slot;
-            if (slot == 0)
+            if (slot == 0) {
                 EXPECT_EQ(name, c.first) << label;
+            }
         }
         xbox_HostInputStop();
     }

@@ -128,10 +128,11 @@ struct SwapTry : InstalledApp {
             {"[APP] update: downloading"});
     }
     void check(const std::string &label, bool acted) {
-        if (!acted)
+        if (!acted) {
             EXPECT_TRUE(olvane_test::read_file(program) == olvane_test::read_file(new_program))
                 << label << ": that run did not swap the new app in\n"
                 << log();
+        }
         expect_plays(label);
         // Either app, each with its own payload: never the new program with the old payload or the other way round.
         const bool is_new = olvane_test::read_file(program) == olvane_test::read_file(new_program);
@@ -222,8 +223,9 @@ struct UninstallTry : InstalledApp {
         }
         for (int waited = 0; removing && exists_at(program) && waited < 20000; waited += 100)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (removing)
+        if (removing) {
             EXPECT_FALSE(exists_at(program)) << label << " the removal did not remove the app";
+        }
         if (!removing && fs::exists(program)) {
             app_test::Result again = run({"--launcher"}, {{"OLVANE_LAUNCHER_SCRIPT", "0:quit"}});
             EXPECT_EQ(again.code, 0) << label << again.err << log();
@@ -273,8 +275,9 @@ struct SettingsTry : InstalledApp {
     void check(const std::string &label, bool acted) {
         const std::string value = ini_value(olvane_test::read_file(data / "settings.ini"), "display", "fullscreen");
         EXPECT_TRUE(value == "true" || value == "false") << label << " the settings file is not whole";
-        if (!acted)
+        if (!acted) {
             EXPECT_EQ(value, "true") << label;
+        }
         expect_plays(label);
         EXPECT_EQ(ini_value(olvane_test::read_file(data / "settings.ini"), "display", "fullscreen"), value) << label;
     }

@@ -238,8 +238,9 @@ struct FreshInstallTry : Machine {
         // A shortcut that could not be made is only logged: playing does not need it.
         fs::path link = base / "Desktop" / app::os::shortcut_file_name();
         if (seen.find("[FAULT] failing at pass") == std::string::npos ||
-            seen.find("desktop shortcut not made") == std::string::npos)
+            seen.find("desktop shortcut not made") == std::string::npos) {
             EXPECT_TRUE(app::same_folder(app::os::shortcut_target(link), home / app::k_program)) << label;
+        }
         // The installed copy ran as the one-folder install it is: its game and data inside the folder.
         std::string all = log();
         size_t line = all.rfind("[APP] Vantor Olvane 1.3.0: install ");

@@ -920,7 +920,9 @@ TEST(UiContextFonts, DesktopFacesThroughFontconfig) {
         EXPECT_EQ(atlas->Fonts[0]->Sources[0]->SizePixels, c.body.empty() ? 13.0f : 17.0f);
         ImFont *display = pcui::display_font();
         EXPECT_EQ(display != nullptr, !c.display.empty());
-        if (display) EXPECT_EQ(display->Sources[0]->SizePixels, 22.0f);
+        if (display) {
+            EXPECT_EQ(display->Sources[0]->SizePixels, 22.0f);
+        }
         EXPECT_EQ(pcui::navigation_font() != nullptr, !c.navigation.empty());
         ui_context_end();
         ui_unlock();

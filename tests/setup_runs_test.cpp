@@ -346,8 +346,9 @@ TEST_F(Runs, CommandLineOfARun) {
         EXPECT_EQ(fs::u8path(args[15]).filename(), "cancel");
         EXPECT_EQ(fs::u8path(args[17]).parent_path(), logs);
         EXPECT_EQ(has(args, "--dump"), c.want_dump);
-        if (c.want_dump)
+        if (c.want_dump) {
             EXPECT_EQ(after(args, "--dump"), c.dump);
+        }
         EXPECT_EQ(has(args, "--hd-textures"), c.want_hd);
         EXPECT_EQ(has(args, "--install-prerequisites"), c.want_tools);
         EXPECT_EQ(args.back(), c.want_tools ? "--install-prerequisites" : "--no-shortcuts");
