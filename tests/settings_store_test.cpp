@@ -430,6 +430,8 @@ TEST_F(Store, AnUnreadableFileIsNeverOverwritten) {
     EXPECT_EQ(olvane_settings_save(path.c_str()), -1);
     EXPECT_TRUE(fs::is_directory(file / "inside"));
     EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back(), "settings: " + path + " was not saved: it could not be read, so it is left as it is");
 }
 
 TEST_F(Store, RetryReadsTheFileAgainAndKeepsThePagesChanges) {
@@ -506,7 +508,10 @@ TEST_F(Store, ASaveThatWouldPassTheReadBoundLeavesTheFile) {
         ASSERT_EQ(load_text(text), 1);
         EXPECT_EQ(olvane_settings_get("display", "fullscreen", -1), 1);
         EXPECT_EQ(olvane_settings_set("audio", "volume", 7), 1);
+        g_reports.clear();
         EXPECT_EQ(olvane_settings_save(path.c_str()), -1);
+        ASSERT_EQ(g_reports.size(), 1u);
+        EXPECT_EQ(g_reports[0].rfind("settings: " + path + " was not saved: it would be ", 0), 0u) << g_reports[0];
         EXPECT_TRUE(olvane_test::read_file(file) == text) << "the file was rewritten";
         EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
         // The next start reads it as before.
@@ -553,9 +558,15 @@ TEST_F(Store, AFailedSaveLeavesTheOldFile) {
     load_text("[display]\nfullscreen = true\n");
     olvane_settings_set("display", "fullscreen", 0);
     fs::create_directories(dir / "settings.ini.tmp");
+    g_reports.clear();
     EXPECT_EQ(olvane_settings_save(path.c_str()), -1);
     EXPECT_EQ(olvane_test::read_file(file), "[display]\nfullscreen = true\n");
     EXPECT_TRUE(fs::is_directory(dir / "settings.ini.tmp"));
+    // The system's reason reaches the log, not only the player's "Could not save settings.".
+    ASSERT_EQ(g_reports.size(), 1u);
+    const std::string head = "settings: " + path + " was not saved: ";
+    EXPECT_EQ(g_reports[0].rfind(head, 0), 0u) << g_reports[0];
+    EXPECT_GT(g_reports[0].size(), head.size());
 }
 
 TEST_F(Store, APathOf1020CharactersFailsAtOnce) {

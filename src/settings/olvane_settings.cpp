@@ -628,11 +628,17 @@ int olvane_settings_save(const char *path) {
             }
             if (!held_back) render(&text);
         }
-        // A file the next load could not read would cost the player every setting from then on: it is not written.
-        if (!held_back && text.size() <= OLVANE_SETTINGS_FILE_MAX) {
-            std::string error;
+        std::string error;
+        if (held_back) {
+            error = "it could not be read, so it is left as it is";
+        } else if (text.size() > OLVANE_SETTINGS_FILE_MAX) {
+            // A file the next load could not read would cost the player every setting from then on.
+            error = "it would be " + std::to_string(text.size()) + " bytes, more than the " +
+                    std::to_string(OLVANE_SETTINGS_FILE_MAX) + " a load reads";
+        } else {
             result = app::os::replace_file(fs::u8path(path), text, ".tmp", &error) ? 0 : -1;
         }
+        if (result != 0) report(&reports, "settings: %s was not saved: %s", path, error.c_str());
     } catch (...) {
         result = -1;
     }
