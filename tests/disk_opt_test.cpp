@@ -5,6 +5,12 @@
 #include "app_screens.h"
 #include "disk_optimization.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
 namespace fs = std::filesystem;
 using maint_test::eventually;
 using maint_test::FakeEngine;
@@ -144,6 +150,50 @@ TEST_F(DiskOpt, TwoCancelsWriteTheCancelFileOnce) {
     ASSERT_TRUE(settled());
     EXPECT_NE(engine.called().find("cancel seen"), std::string::npos);
     EXPECT_FALSE(ui.shown("optimization.apply"));
+    EXPECT_TRUE(ui.shown("optimization.back"));
+}
+
+// Cancel writes its file as every runner does: something found at the cancel file's name (here a FIFO, which a plain
+// open for writing waits on until a reader comes) is replaced, never written through; the run's folder is its own.
+TEST_F(DiskOpt, CancelReplacesWhatStandsAtTheCancelFilesName) {
+    if (maint_test::windows_build())
+        GTEST_SKIP() << "FIFOs are a POSIX matter";
+    engine.plan("log started\nwait-file {opt:--cancel-file}.done 20000\n" +
+                answer("cancelled", "true", "Stopped before anything changed.") + "exit 6\n");
+    app::screen_open_optimization();
+    ASSERT_TRUE(eventually([&] {
+        ui.frame();
+        return engine.called().find("started") != std::string::npos;
+    }));
+    fs::path scratch;
+    for (const auto &entry : fs::directory_iterator(engine.logs))
+        if (entry.path().filename().u8string().rfind(".disk-optimization-", 0) == 0)
+            scratch = entry.path();
+    ASSERT_FALSE(scratch.empty());
+    EXPECT_EQ(fs::status(scratch).permissions() & fs::perms::all, fs::perms::owner_all) << "a folder of the run's own";
+    const fs::path cancel = scratch / "cancel";
+    ASSERT_EQ(std::system(("mkfifo '" + cancel.string() + "'").c_str()), 0);
+
+    std::atomic<bool> asked{false};
+    std::thread request([&] {
+        app::optimization_request_cancel();
+        asked = true;
+    });
+    const bool returned = eventually([&] { return asked.load(); }, 5000);
+    if (!returned) {
+        // A writer that waits on the FIFO is let through and read to its end, so that the test can end.
+        std::ifstream reader(cancel);
+        std::string through((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    }
+    request.join();
+    EXPECT_TRUE(returned) << "Cancel waited on the FIFO";
+    const fs::file_type type = fs::symlink_status(cancel).type();
+    EXPECT_EQ(type, fs::file_type::regular);
+    if (type == fs::file_type::regular)
+        EXPECT_EQ(olvane_test::read_file(cancel), "cancel");
+
+    olvane_test::write_file(fs::u8path(cancel.u8string() + ".done"), "");
+    ASSERT_TRUE(settled());
     EXPECT_TRUE(ui.shown("optimization.back"));
 }
 

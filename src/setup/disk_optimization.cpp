@@ -16,8 +16,6 @@
 #include <SDL3/SDL_timer.h>
 
 #include <cstdint>
-#include <fstream>
-#include <system_error>
 
 namespace app {
 
@@ -43,16 +41,15 @@ void optimization_begin(bool apply) {
     o.ready = false;
     o.message.clear();
     const fs::path logs = log_dir();
-    std::error_code ec;
-    if (logs.empty() || (fs::create_directories(logs, ec), ec)) {
-        o.message = "Could not prepare disk optimization: " +
-                    (logs.empty() ? std::string("the log folder is not known") : ec.message());
+    std::string why = "the log folder is not known";
+    if (logs.empty() || !os::make_folders(logs, &why)) {
+        o.message = "Could not prepare disk optimization: " + why;
         return;
     }
     o.scratch = logs / (".disk-optimization-" + std::to_string(os::process_id()) + "-" + std::to_string(SDL_GetTicks()));
-    fs::create_directories(o.scratch, ec);
-    if (ec) {
-        o.message = "Could not prepare disk optimization: " + ec.message();
+    // Made new: a folder or link already standing at the name would let the answer and the cancel file be planted.
+    if (!os::create_new_folder(o.scratch, &why)) {
+        o.message = "Could not prepare disk optimization: " + why;
         return;
     }
     o.answer = o.scratch / "result.json";
@@ -117,10 +114,9 @@ void optimization_request_cancel() {
     Optimization &o = g_optimization;
     if (!alive() || o.cancelling)
         return;
-    std::ofstream out(o.cancel, std::ios::binary | std::ios::trunc);
-    out << "cancel";
-    out.close();
-    if (out.fail()) {
+    // As every runner's: a new file renamed into place, never written through what stands at the name.
+    std::string error;
+    if (!os::replace_file(o.cancel, "cancel", ".tmp", &error)) {
         o.message = "Could not request cancellation. Try Cancel again or wait for optimization to finish.";
         return;
     }
