@@ -535,7 +535,9 @@ TEST_F(Store, ASaveKeepsThePlayersFileAsTheyMadeIt) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(olvane_settings_save(path.c_str()), 0);
     EXPECT_NE(olvane_test::read_file(file).find("fullscreen = false"), std::string::npos);
-#ifndef _WIN32
+    // Windows keeps no POSIX mode bits, and a symbolic link there needs a right players seldom have.
+    if (std::string(OLVANE_EXE_SUFFIX) == ".exe")
+        return;
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
         << "a private file stays private";
 
@@ -551,7 +553,6 @@ TEST_F(Store, ASaveKeepsThePlayersFileAsTheyMadeIt) {
     EXPECT_EQ(fs::read_symlink(file), real);
     EXPECT_NE(olvane_test::read_file(real).find("volume = 9"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "elsewhere" / "mine.ini.tmp"));
-#endif
 }
 
 TEST_F(Store, AFailedSaveLeavesTheOldFile) {
