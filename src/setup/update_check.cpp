@@ -37,8 +37,8 @@ std::filesystem::path answer_file() {
 }
 
 void remove_answer() {
-    std::error_code ec;
-    std::filesystem::remove(answer_file(), ec);
+    std::string ignored;
+    os::remove_path(answer_file(), &ignored);
 }
 
 int64_t seconds_of(const std::string &text) {
@@ -168,9 +168,9 @@ void start_check(bool manual) {
     }
     g_check_status = "Checking for updates...";
     std::filesystem::path dir = cache_dir();
-    std::error_code ec;
+    std::string ignored;
     if (!dir.empty())
-        std::filesystem::create_directories(dir, ec);
+        os::make_folders(dir, &ignored);
     g_check_file = dir.empty() ? std::filesystem::path("app-update.txt") : dir / "app-update.txt";
     std::map<std::string, std::string> keys = read_keys(g_check_file);
     auto checked_it = keys.find("checked");

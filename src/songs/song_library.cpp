@@ -154,8 +154,7 @@ void song_library_folder(const char *data_root, char *out, size_t size) {
     std::string folder = songs_folder(data_root ? data_root : "");
     copy_cut(folder, out, size);
     fs::path dir;
-    std::error_code ec;
-    if (to_path(folder, &dir)) fs::create_directories(dir, ec);
+    if (to_path(folder, &dir)) app::os::make_folders(dir, nullptr);
 }
 
 // ---- Scan -------------------------------------------------------------------------------------------------------
@@ -219,9 +218,8 @@ int song_library_save(const char *data_root, const SongEntry *entries, int n) {
     }
     fs::path state, file;
     if (!to_path(state_folder(data_root), &state) || !to_path(library_file(data_root), &file)) return 0;
-    std::error_code ec;
-    fs::create_directories(state, ec);
     std::string error;
+    app::os::make_folders(state, &error);
     return app::os::replace_file(file, text, ".part", &error) ? 1 : 0;
 }
 
