@@ -189,8 +189,9 @@ TEST_F(DiskOpt, CancelReplacesWhatStandsAtTheCancelFilesName) {
     EXPECT_TRUE(returned) << "Cancel waited on the FIFO";
     const fs::file_type type = fs::symlink_status(cancel).type();
     EXPECT_EQ(type, fs::file_type::regular);
-    if (type == fs::file_type::regular)
+    if (type == fs::file_type::regular) {
         EXPECT_EQ(olvane_test::read_file(cancel), "cancel");
+    }
 
     olvane_test::write_file(fs::u8path(cancel.u8string() + ".done"), "");
     ASSERT_TRUE(settled());
