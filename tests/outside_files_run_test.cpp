@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -280,6 +281,32 @@ TEST(OutsideFiles, NothingFreezesTheAppOrChangesThePlayersFileBehindTheirBack) {
                 c.check(in, run->file);
         }
     }
+}
+
+// The session log is named after the second the app starts: a FIFO at that name (put there by another program or the
+// player) does not stop start-up; the run then simply keeps no log.
+TEST(OutsideFiles, AFifoAtTheSessionLogsNameDoesNotStopStartUp) {
+    Install in;
+    // Nine at most: start-up keeps only the nine newest logs by name, and would clear the others away first.
+    const auto now = std::chrono::system_clock::now();
+    for (int s = -1; s < 8; ++s) {
+        std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
+        char name[64] = "";
+        std::strftime(name, sizeof name, "play-%Y%m%d-%H%M%S", std::localtime(&t));
+        for (const char *tail : {".log", ".log.err"})
+            ASSERT_EQ(::mkfifo((in.logs / (std::string(name) + tail)).c_str(), 0644), 0);
+    }
+    std::vector<std::string> env = environment(in, "0:quit");
+    app::os::Process process;
+    std::string error;
+    ASSERT_TRUE(app::os::start({olvane_test::app_path().u8string(), "--launcher"}, &env, &process, &error)) << error;
+    int code = -1;
+    const auto until = std::chrono::steady_clock::now() + k_deadline;
+    while ((code = app::os::finished(process)) < 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (code < 0)
+        app::os::end_process(process, 1, 5000);
+    EXPECT_EQ(code, 0) << "the app hung at its session log";
 }
 
 } // namespace

@@ -759,9 +759,16 @@ void redirect_output(const fs::path &base) {
         return; // a person at a terminal keeps the output
     // Each file is opened before its stream is touched, so a file that cannot be made leaves the stream usable.
     auto move_onto = [](const fs::path &file, FILE *stream, int fd_no) {
-        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        // Never waited on or written through: a FIFO or link planted at the log's name leaves the stream as it was.
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
         if (fd < 0)
             return;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         std::fflush(stream);
         dup2(fd, fd_no);
         ::close(fd);
