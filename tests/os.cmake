@@ -19,6 +19,8 @@ if(NOT OLVANE_WINDOWS)
 endif()
 
 olvane_test(os_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_files_test.cpp LIBS olvane_os)
+# The record each runner of a child program holds; the stand-in plays the child.
+olvane_test(child_job_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/child_job_test.cpp LIBS olvane_os)
 
 olvane_test(os_desktop_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_desktop_entry_test.cpp LIBS olvane_os)
 olvane_test(os_setup_handoff_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/os_setup_handoff_test.cpp LIBS olvane_os)

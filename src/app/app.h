@@ -22,6 +22,7 @@
 
 namespace app::os {
 struct Process;
+struct ChildJob;
 }
 
 namespace app {
@@ -118,5 +119,7 @@ inline constexpr const char *k_no_setup_files =
 // Starts the setup engine with `engine_args` after its fixed head: the one way the engine is started. False with the
 // player's message.
 bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *process, std::string *error);
+// The same, as the child of a runner's job (through os::start_job).
+bool spawn_engine(const std::vector<std::string> &engine_args, os::ChildJob *job, std::string *error);
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "app.h"
 
 #include "app_os.h"
+#include "child_job.h"
 
 #include <system_error>
 
@@ -25,7 +26,7 @@ std::filesystem::path python_in(const std::filesystem::path &payload) {
     return {};
 }
 
-bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *process, std::string *error) {
+bool spawn_engine(const std::vector<std::string> &engine_args, os::ChildJob *job, std::string *error) {
     const std::filesystem::path folder = payload();
     const std::filesystem::path runtime = folder.empty() ? std::filesystem::path() : python_in(folder);
     if (folder.empty() || runtime.empty()) {
@@ -36,12 +37,19 @@ bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *proc
                                      "--payload", folder.u8string()};
     argv.insert(argv.end(), engine_args.begin(), engine_args.end());
     std::string why;
-    if (!os::start(argv, nullptr, process, &why)) {
+    if (!os::start_job(*job, argv, &why)) {
         *error = "Setup could not start: " + why;
         return false;
     }
     error->clear();
     return true;
+}
+
+bool spawn_engine(const std::vector<std::string> &engine_args, os::Process *process, std::string *error) {
+    os::ChildJob job;
+    const bool started = spawn_engine(engine_args, &job, error);
+    *process = job.process;
+    return started;
 }
 
 } // namespace app
