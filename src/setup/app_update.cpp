@@ -11,6 +11,7 @@
 #include "self_install.h"
 
 #include "app_os.h"
+#include "child_job.h"
 
 #include <SDL3/SDL_timer.h>
 
@@ -23,17 +24,23 @@
 
 namespace app {
 
+namespace {
+
+os::ChildJob g_staging;
+
+} // namespace
+
 Stage g_stage = Stage::None;
-os::Process g_stage_process;
+os::Process &g_stage_process = g_staging.process;
+std::filesystem::path &g_scratch = g_staging.scratch;
+std::filesystem::path &g_status = g_staging.status;
+std::filesystem::path &g_cancel = g_staging.cancel;
+std::filesystem::path &g_log = g_staging.log;
+uint64_t &g_started_ms = g_staging.started_ms;
+bool &g_cancelling = g_staging.cancelling;
 std::filesystem::path g_staged;
-std::filesystem::path g_scratch;
-std::filesystem::path g_status;
-std::filesystem::path g_cancel;
-std::filesystem::path g_log;
 std::string g_line;
 std::string g_error;
-uint64_t g_started_ms = 0;
-bool g_cancelling = false;
 bool g_leave = false;
 
 namespace {
@@ -117,16 +124,12 @@ void start_download() {
     }
     std::string stamp = local_stamp();
     std::string why;
-    g_scratch = os::new_temp_folder(os::k_update_scratch_head, stamp, &why);
-    if (g_scratch.empty()) {
+    if (!os::new_scratch(g_staging, os::k_update_scratch_head, stamp, &why)) {
         g_error = "The update could not start (its temporary folder could not be made: " + why + ").";
         g_stage = Stage::Failed;
         return;
     }
-    std::error_code ec;
     std::string made;
-    g_status = g_scratch / "status.txt";
-    g_cancel = g_scratch / "cancel";
     std::filesystem::path logs = log_dir();
     if (!logs.empty())
         os::make_folders(logs, &made);
@@ -140,10 +143,10 @@ void start_download() {
     std::string error;
     if (!spawn_engine({"--stage-app", g_tag, "--stage-dir", g_staged.u8string(), "--status-file", g_status.u8string(),
                        "--cancel-file", g_cancel.u8string(), "--log", g_log.u8string()},
-                      &g_stage_process, &error)) {
+                      &g_staging, &error)) {
         g_error = error;
         g_stage = Stage::Failed;
-        os::remove_tree(g_scratch, &ignored);
+        os::remove_scratch(g_staging);
         return;
     }
     g_started_ms = SDL_GetTicks();
@@ -156,14 +159,13 @@ void poll_download() {
     std::string line = read_line(g_status);
     if (!line.empty())
         g_line = line;
-    int code = os::finished(g_stage_process);
+    int code = os::poll_job(g_staging);
     if (code < 0)
         return;
     line = read_line(g_status);
     if (!line.empty())
         g_line = line;
-    std::string ignored;
-    os::remove_tree(g_scratch, &ignored);
+    os::remove_scratch(g_staging);
     std::fprintf(stderr, "[APP] update: download ended, exit %s (%s)\n", os::exit_text(g_stage_process).c_str(),
                  g_line.c_str());
     std::fflush(stderr);
@@ -171,6 +173,7 @@ void poll_download() {
         swap();
         return;
     }
+    std::string ignored;
     os::remove_tree(g_staged, &ignored);
     if (code == 6)
         g_error = "The update was cancelled. Nothing was changed.";
@@ -179,14 +182,12 @@ void poll_download() {
     g_stage = Stage::Failed;
 }
 
-bool update_busy() { return g_stage_process.id != 0; }
+bool update_busy() { return os::job_running(g_staging); }
 
 void update_request_cancel() {
-    if (g_stage_process.id == 0 || g_cancelling)
-        return;
-    std::string error;
-    os::replace_file(g_cancel, "cancel", ".tmp", &error);
-    g_cancelling = true;
+    // Also when the file could not be written: the engine is asked once, and the page stops offering Cancel.
+    if (os::cancel_job(g_staging, nullptr) != os::Cancel::Skipped)
+        g_cancelling = true;
 }
 
 // ---- Swap -----------------------------------------------------------------------------------------------------------

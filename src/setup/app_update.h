@@ -9,7 +9,7 @@
 //                  replaceable for tests
 #pragma once
 
-#include "app_os.h"
+#include "child_job.h"
 #include "home_moves.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ inline constexpr int64_t k_check_seconds = 43200;
 inline constexpr const char *k_releases_url = OLVANE_RELEASES_URL;
 
 extern Check g_check;
-extern os::Process g_check_process;
+extern os::Process &g_check_process; // the process of the check's child job
 extern std::filesystem::path g_check_file;
 extern std::string g_check_status;
 extern int64_t g_last_checked;
@@ -71,17 +71,19 @@ std::filesystem::path cache_dir();
 enum class Stage { None, Confirm, Downloading, Failed, NotBundle };
 
 extern Stage g_stage;
-extern os::Process g_stage_process;
-extern std::filesystem::path g_staged;  // <home>/.update
-extern std::filesystem::path g_scratch; // the staging run's scratch folder
-extern std::filesystem::path g_status;
-extern std::filesystem::path g_cancel;
-extern std::filesystem::path g_log;
-extern std::string g_line;              // the last non-empty status line
-extern std::string g_error;             // the text of "UPDATE STOPPED"
-extern uint64_t g_started_ms;
-extern bool g_cancelling;
-extern bool g_leave;                    // the swap succeeded: close the window and start the new program
+// The staging run's child job: its process, scratch folder, status, cancel and log files, start (SDL_GetTicks) and
+// whether cancel has been written.
+extern os::Process &g_stage_process;
+extern std::filesystem::path &g_scratch;
+extern std::filesystem::path &g_status;
+extern std::filesystem::path &g_cancel;
+extern std::filesystem::path &g_log;
+extern uint64_t &g_started_ms;
+extern bool &g_cancelling;
+extern std::filesystem::path g_staged; // <home>/.update
+extern std::string g_line;             // the last non-empty status line
+extern std::string g_error;            // the text of "UPDATE STOPPED"
+extern bool g_leave;                   // the swap succeeded: close the window and start the new program
 
 // "UPDATE APP AND GAME": stages the new app through the engine.
 void start_download();

@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 
 const char *const k_kind = "disk-optimization-v1";
 
-bool alive() { return g_optimization.process.id != 0; }
-
 } // namespace
 
 // ---- Runs -----------------------------------------------------------------------------------------------------------
@@ -62,19 +60,18 @@ void optimization_begin(bool apply) {
         args.push_back("--apply-compaction");
     // The engine takes the play lock itself.
     unlock_install();
-    if (!spawn_engine(args, &o.process, &o.message)) {
+    if (!spawn_engine(args, &o, &o.message)) {
         lock_install();
-        std::string ignored;
-        os::remove_tree(o.scratch, &ignored);
+        os::remove_scratch(o);
     }
     o.started = SDL_GetTicks();
 }
 
 void optimization_poll() {
     Optimization &o = g_optimization;
-    if (!alive())
+    if (!os::job_running(o))
         return;
-    int code = os::finished(o.process);
+    int code = os::poll_job(o);
     if (code < 0)
         return;
     OptimizationAnswer answer = optimization_answer(os::read_shared(o.answer));
@@ -85,8 +82,7 @@ void optimization_poll() {
         o.ready = false;
         o.message += " Close other copies of the game before returning to the launcher.";
     }
-    std::string ignored;
-    os::remove_tree(o.scratch, &ignored);
+    os::remove_scratch(o);
 }
 
 // ---- Answers --------------------------------------------------------------------------------------------------------
@@ -108,11 +104,11 @@ bool disk_optimization_completed() {
     return members["kind"] == k_kind && members["status"] == "complete";
 }
 
-bool optimization_busy() { return alive(); }
+bool optimization_busy() { return os::job_running(g_optimization); }
 
 void optimization_request_cancel() {
     Optimization &o = g_optimization;
-    if (!alive() || o.cancelling)
+    if (!os::job_running(o) || o.cancelling)
         return;
     // As every runner's: a new file renamed into place, never written through what stands at the name.
     std::string error;

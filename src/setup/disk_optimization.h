@@ -2,7 +2,7 @@
 // run. The run and the record the screen draws from live on the main thread.
 #pragma once
 
-#include "app_os.h"
+#include "child_job.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -10,16 +10,13 @@
 
 namespace app {
 
-// The screen's run: up while `active`, its engine while `process` runs, then its answer.
-struct Optimization {
-    os::Process process;
-    std::filesystem::path scratch;
+// The screen's run: up while `active`, its engine while `process` runs, then its answer. Process, scratch folder,
+// cancel and log files are the child job's; the engine answers in `answer` rather than a status file, and the screen
+// counts the seconds from `started`.
+struct Optimization : os::ChildJob {
     std::filesystem::path answer;
-    std::filesystem::path cancel;
-    std::filesystem::path log;
     bool active = false;
     bool applying = false;
-    bool cancelling = false;
     bool supported = false;
     bool ready = false;
     uint64_t started = 0;

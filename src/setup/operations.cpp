@@ -10,7 +10,7 @@
 namespace app {
 
 bool screen_busy() {
-    return g_run.process.id != 0 || optimization_busy() || update_busy() || install_busy() || steam_busy() ||
+    return os::job_running(g_run) || optimization_busy() || update_busy() || install_busy() || steam_busy() ||
            g_removal.state.load() == k_removal_working;
 }
 

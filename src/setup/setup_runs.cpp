@@ -115,14 +115,11 @@ bool start(const std::string &operation, const std::string &title, const std::st
     // A folder of its own, made new under a name no other program can guess: its status and cancel files cannot be
     // planted or read by anyone else in a shared temporary folder.
     std::string why;
-    g_run.scratch = os::new_temp_folder(os::k_setup_scratch_head, stamp, &why);
-    if (g_run.scratch.empty()) {
+    if (!os::new_scratch(g_run, os::k_setup_scratch_head, stamp, &why)) {
         g_form_error = "Setup could not start: its temporary folder could not be made (" + why + ").";
         return false;
     }
     std::error_code ec;
-    g_run.status = g_run.scratch / "status.txt";
-    g_run.cancel = g_run.scratch / "cancel";
     // Without a log folder the log goes to the temporary-files folder, not into whatever folder is current (the
     // game's own once an install is loaded); it outlives the scratch folder so Open log still finds it.
     std::filesystem::path logs = log_dir();
@@ -156,7 +153,7 @@ bool start(const std::string &operation, const std::string &title, const std::st
 
     // The engine takes the play lock itself while it works.
     unlock_install();
-    if (!spawn_engine(args, &g_run.process, &g_form_error)) {
+    if (!spawn_engine(args, &g_run, &g_form_error)) {
         lock_install();
         return false;
     }
@@ -194,8 +191,7 @@ void finish(int code) {
     g_run.exit_code = code;
     g_run.ended_ms = SDL_GetTicks();
     note_status(read_status());
-    std::string ignored;
-    os::remove_tree(g_run.scratch, &ignored);
+    os::remove_scratch(g_run);
     std::fprintf(stderr, "[APP] setup %s ended: exit %s (%s)\n", g_run.operation.c_str(),
                  os::exit_text(g_run.process).c_str(), g_run.line.c_str());
 
@@ -223,19 +219,18 @@ void finish(int code) {
 }
 
 void poll() {
-    if (g_run.process.id == 0)
+    if (!os::job_running(g_run))
         return;
     note_status(read_status());
-    const int code = os::finished(g_run.process);
+    const int code = os::poll_job(g_run);
     if (code >= 0)
         finish(code);
 }
 
 void cancel_run() {
-    if (g_run.process.id == 0 || g_run.cancelling)
+    if (os::cancel_job(g_run, nullptr) == os::Cancel::Skipped)
         return;
-    std::string ignored;
-    os::replace_file(g_run.cancel, "cancel", ".tmp", &ignored);
+    // Also when the file could not be written: the engine is asked once, and the page stops offering Cancel.
     g_run.cancelling = true;
     std::fprintf(stderr, "[APP] setup: cancel requested\n");
 }

@@ -8,7 +8,7 @@
 //   Requests        resume_setup, first_setup (recorded by main, started on the first frame)
 #pragma once
 
-#include "app_os.h"
+#include "child_job.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,23 +24,17 @@ enum class Screen { None, FirstRun, Maintenance, Running, Finished, UpdateReady,
 
 inline constexpr int k_stage_count = 8;
 
-// One setup run: the engine while it works, then how it ended (kept for the result page until the next run).
-struct Run {
-    os::Process process;
+// One setup run: the engine while it works, then how it ended (kept for the result page until the next run). Its
+// process, scratch folder, status, cancel and log files and start time (SDL_GetTicks) are the child job's.
+struct Run : os::ChildJob {
     std::string operation;
     std::string title;
-    std::filesystem::path scratch;
-    std::filesystem::path status;
-    std::filesystem::path cancel;
-    std::filesystem::path log;
-    uint64_t started_ms = 0;
     uint64_t ended_ms = 0;
     std::string line;
     uint64_t log_read = 0;
     int stage = -1;
     bool reused[k_stage_count] = {};
     bool hd = false;
-    bool cancelling = false;
     int exit_code = -1;
 };
 

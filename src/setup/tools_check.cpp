@@ -5,7 +5,7 @@
 #include "setup_runs.h"
 
 #include "app.h"
-#include "app_os.h"
+#include "child_job.h"
 
 #include <cstdio>
 
@@ -13,7 +13,8 @@ namespace app {
 
 namespace {
 
-os::Process g_tools_check;
+// The engine answering the check.
+os::ChildJob g_tools_check;
 bool g_tools_started = false;
 
 } // namespace
@@ -32,16 +33,14 @@ void start_tools_check() {
         runtime.u8string(), "-B", (folder / "engine" / "engine.py").u8string(), "--payload", folder.u8string(),
         "--check-toolchain"};
     std::string error;
-    if (!os::start(argv, nullptr, &g_tools_check, &error)) {
+    if (!os::start_job(g_tools_check, argv, &error)) {
         std::fprintf(stderr, "[APP] Build Tools check: %s\n", error.c_str());
         g_tools_known = true;
     }
 }
 
 void poll_tools_check() {
-    if (g_tools_check.id == 0)
-        return;
-    int code = os::finished(g_tools_check);
+    int code = os::poll_job(g_tools_check);
     if (code < 0)
         return;
     g_tools_known = true;

@@ -5,6 +5,7 @@
 #include "app_update.h"
 
 #include "app.h"
+#include "child_job.h"
 #include "olvane_settings.h"
 #include "record_file.h"
 
@@ -15,8 +16,14 @@
 
 namespace app {
 
+namespace {
+
+os::ChildJob g_check_job;
+
+} // namespace
+
 Check g_check = Check::Idle;
-os::Process g_check_process;
+os::Process &g_check_process = g_check_job.process;
 std::filesystem::path g_check_file;
 std::string g_check_status = "Not checked yet";
 int64_t g_last_checked = 0;
@@ -183,10 +190,10 @@ void start_check(bool manual) {
         return;
     }
     remove_answer();
-    std::filesystem::path logs = log_dir();
+    g_check_job.log = log_dir() / "update-check.log";
     std::string error;
-    if (!spawn_engine({"--check-app-update", answer_file().u8string(), "--log", (logs / "update-check.log").u8string()},
-                      &g_check_process, &error)) {
+    if (!spawn_engine({"--check-app-update", answer_file().u8string(), "--log", g_check_job.log.u8string()},
+                      &g_check_job, &error)) {
         std::fprintf(stderr, "[APP] update check: %s\n", error.c_str());
         std::fflush(stderr);
         g_check_status = "Could not check for updates. You can still play.";
@@ -198,7 +205,7 @@ void start_check(bool manual) {
 void poll_check() {
     if (g_check != Check::Running)
         return;
-    int code = os::finished(g_check_process);
+    int code = os::poll_job(g_check_job);
     if (code < 0)
         return;
     g_check = Check::Done;
