@@ -80,7 +80,7 @@ std::vector<std::string> engine_args(const char *action, const fs::path &answer,
 // ---- Requests -----------------------------------------------------------------------------------------------------
 
 void ask(const char *action, bool close) {
-    if (g_steam.process.id != 0)
+    if (os::job_running(g_steam))
         return; // one request at a time: a second would lose the first one's answer
     if (folder().empty()) {
         g_steam.known = true;
@@ -91,7 +91,7 @@ void ask(const char *action, bool close) {
     os::make_folders(folder(), nullptr);
     os::remove_path(answer_file(), nullptr);
     std::string error;
-    if (!spawn_engine(engine_args(action, answer_file(), close, false), &g_steam.process, &error)) {
+    if (!spawn_engine(engine_args(action, answer_file(), close, false), &g_steam, &error)) {
         g_steam.known = true;
         g_steam.message = error;
         return;
@@ -102,9 +102,7 @@ void ask(const char *action, bool close) {
 }
 
 void poll() {
-    if (g_steam.process.id == 0)
-        return;
-    int code = os::finished(g_steam.process);
+    int code = os::poll_job(g_steam);
     if (code < 0)
         return;
     const Answer answer = read_answer(answer_file());
@@ -153,7 +151,7 @@ void request(const char *action) {
 // Polls and, once after each reset, asks for Steam's state.
 void refresh() {
     poll();
-    if (!g_steam.asked && g_steam.process.id == 0) {
+    if (!g_steam.asked && !os::job_running(g_steam)) {
         g_steam.asked = true;
         ask("status", false);
     }
@@ -172,7 +170,7 @@ using namespace steam;
 // ---- Maintenance --------------------------------------------------------------------------------------------------
 
 bool steam_busy() {
-    return g_steam.process.id != 0;
+    return os::job_running(g_steam);
 }
 
 bool steam_asking() {
@@ -182,7 +180,7 @@ bool steam_asking() {
 void steam_section_reset() {
     g_steam.confirm = false;
     g_steam.confirm_action.clear();
-    if (g_steam.process.id == 0)
+    if (!os::job_running(g_steam))
         g_steam.asked = false;
 }
 

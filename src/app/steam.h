@@ -5,15 +5,15 @@
 //   Operations   steam_busy, steam_asking, steam_section_reset, steam_remove_now
 #pragma once
 
-#include "app_os.h"
+#include "child_job.h"
 
 #include <string>
 
 namespace app::steam {
 
-// What the engine last said of Steam, the request in flight and the question waiting for the player.
-struct Steam {
-    os::Process process;
+// What the engine last said of Steam, the request in flight (the child job's process) and the question waiting for the
+// player.
+struct Steam : os::ChildJob {
     std::string action; // "status", "add" or "remove" in flight; empty when none
     bool asked = false;
     bool known = false;

@@ -12,6 +12,7 @@
 
 #include "app.h"
 #include "app_os.h"
+#include "child_job.h"
 #include "utf8.h"
 #include "olvane_settings.h"
 #include "pc_folders.h"
@@ -43,9 +44,11 @@ std::string g_job_command;
 Clock::time_point g_job_started;
 std::string g_enable_after_install;
 bool g_testing_versions = false;
-fs::path g_job_root;
 std::string g_fighter_language;
-app::os::Process g_process;
+// The running or last job: its process, its folder (the manager's state folder, which stays) and the progress and
+// cancel files in it.
+app::os::ChildJob g_job;
+fs::path &g_job_root = g_job.scratch;
 bool g_view_read = false;
 
 // ---- Starting -------------------------------------------------------------------------------------------------------
@@ -91,7 +94,7 @@ void stop_background() {
     if (!g_running || !g_background)
         return;
     // The mod manager replaces its files whole, so a check ended here leaves nothing half-written.
-    app::os::end_process(g_process, 1, 5000);
+    app::os::end_process(g_job.process, 1, 5000);
     g_running = false;
     g_background = false;
 }
@@ -131,9 +134,11 @@ bool start_job(const std::string &request, const std::string &id) {
         return refuse("Refusing a symlinked manager directory.");
     if (state.empty() || !app::os::make_folders(state, nullptr))
         return refuse("Could not create mod-manager state directory.");
-    app::os::remove_path(state / "cancel", nullptr);
-    app::os::remove_path(state / "progress.ini", nullptr);
     g_job_root = state;
+    g_job.status = g_job_root / "progress.ini";
+    g_job.cancel = g_job_root / "cancel";
+    app::os::remove_path(g_job.cancel, nullptr);
+    app::os::remove_path(g_job.status, nullptr);
 
     const app::Install &in = app::install();
     std::string runtime = in.installed ? in.version : std::string(VANTOR_VERSION);
@@ -147,7 +152,7 @@ bool start_job(const std::string &request, const std::string &id) {
                                      "--runtime",
                                      runtime,
                                      "--cancel-file",
-                                     path_utf8(state / "cancel"),
+                                     path_utf8(g_job.cancel),
                                      "--capability",
                                      "wide-v1",
                                      "--capability",
@@ -173,7 +178,7 @@ bool start_job(const std::string &request, const std::string &id) {
         arg = argument(arg);
 
     std::string error;
-    if (args[0].empty() || !app::os::start(args, nullptr, &g_process, &error))
+    if (args[0].empty() || !app::os::start_job(g_job, args, &error))
         return refuse("Could not start mod helper.");
 
     g_enable_after_install = request == "install-enable" ? id : std::string();
@@ -304,12 +309,12 @@ bool mod_start(const std::string &command, const std::string &id) {
 bool mod_poll() {
     if (!g_running)
         return false;
-    IniSections progress = projection(g_job_root / "progress.ini");
+    IniSections progress = projection(g_job.status);
     std::string message = ini_value(progress, "progress", "message");
     if (!g_background && !message.empty())
         show_progress(message, progress);
 
-    int code = app::os::finished(g_process);
+    int code = app::os::poll_job(g_job);
     if (code < 0)
         return false;
     g_running = false;
@@ -340,7 +345,8 @@ void mod_cancel() {
     if (!mod_busy())
         return;
     std::string ignored;
-    app::os::replace_file(g_job_root / "cancel", "cancel\r\n", ".tmp", &ignored); // a failed write is not reported
+    // At each press, with its line end: the mod manager's cancel is not the engine's once-written one.
+    app::os::replace_file(g_job.cancel, "cancel\r\n", ".tmp", &ignored); // a failed write is not reported
     g_status = "Cancelling; the previous installation will be kept.";
 }
 

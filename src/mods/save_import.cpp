@@ -11,6 +11,7 @@
 
 #include "app.h"
 #include "app_os.h"
+#include "child_job.h"
 #include "utf8.h"
 #include "pc_folders.h"
 
@@ -32,8 +33,9 @@ namespace fs = std::filesystem;
 
 SaveImportView g_view;
 bool g_running = false;
-fs::path g_job;
-app::os::Process g_process;
+// The importer's process, and its job folder as the scratch folder of the run.
+app::os::ChildJob g_import;
+fs::path &g_job = g_import.scratch;
 
 std::mutex g_picker_mutex;
 std::string g_picked;
@@ -91,14 +93,13 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
     // One folder per run, made new under a name no other program can guess: two launcher windows never read each
     // other's results, and nobody can plant one.
     std::string why;
-    fs::path job = app::os::new_temp_folder(app::os::k_save_import_head, "", &why);
-    if (job.empty())
+    if (!app::os::new_scratch(g_import, app::os::k_save_import_head, "", &why))
         return fail("Could not create a temporary folder for save import.");
 
     // The source stands where the importer takes its one positional argument: made absolute, it cannot read as an
     // option.
     std::vector<std::string> args = {interpreter, "-B",  path_utf8(importer), absolute_path_text(source), "--save-dir",
-                                     folder_path(Folder::Saves), "--report", path_utf8(job / "result.ini")};
+                                     folder_path(Folder::Saves), "--report", path_utf8(g_job / "result.ini")};
     if (options)
         args.push_back("--include-options");
     if (replace)
@@ -114,12 +115,10 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
             arg.clear(); // not UTF-8: it cannot reach the importer intact
 
     std::string error;
-    if (args[0].empty() || !app::os::start(args, nullptr, &g_process, &error)) {
-        std::string ignored;
-        app::os::remove_tree(job, &ignored);
+    if (args[0].empty() || !app::os::start_job(g_import, args, &error)) {
+        app::os::remove_scratch(g_import);
         return fail("Could not start the save importer. Repair the app, or check Python in a source build.");
     }
-    g_job = job;
     g_running = true;
     g_view = SaveImportView();
     g_view.status = apply ? "Importing saves..." : "Checking saves...";
@@ -129,15 +128,14 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
 void save_import_poll() {
     if (!g_running)
         return;
-    int code = app::os::finished(g_process);
+    int code = app::os::poll_job(g_import);
     if (code < 0)
         return;
     g_running = false;
     g_view = save_import_result(read_result(g_job / "result.ini"), code == 0);
     std::fprintf(stderr, "[SAVE-IMPORT] %s\n", g_view.status.c_str());
     std::fflush(stderr);
-    std::string ignored;
-    app::os::remove_tree(g_job, &ignored);
+    app::os::remove_scratch(g_import);
 }
 
 bool save_import_busy() { return g_running; }
