@@ -198,6 +198,39 @@ TEST_F(DiskOpt, CancelReplacesWhatStandsAtTheCancelFilesName) {
     EXPECT_TRUE(ui.shown("optimization.back"));
 }
 
+// A cancel that cannot be written says so and leaves Cancel to be pressed again; the next press writes it.
+TEST_F(DiskOpt, ACancelThatCannotBeWrittenSaysSoAndMayBeTriedAgain) {
+    const fs::path go = engine.dir / "go";
+    engine.plan("log started\nwait-file " + go.generic_u8string() + " 20000\n" +
+                answer("cancelled", "true", "Stopped before anything changed.") + "exit 6\n");
+    ui.capture_text = true;
+    app::screen_open_optimization();
+    ASSERT_TRUE(eventually([&] {
+        ui.frame();
+        return engine.called().find("started") != std::string::npos;
+    }));
+    const fs::path cancel = app::g_optimization.cancel, aside = engine.dir / "scratch-aside";
+
+    fs::rename(cancel.parent_path(), aside); // nothing can be written where the run's folder was
+    ASSERT_TRUE(ui.click("optimization.cancel"));
+    ui.frame();
+    EXPECT_TRUE(ui.has("Could not request cancellation. Try Cancel again or wait for optimization to finish."))
+        << ui.text;
+    EXPECT_FALSE(app::g_optimization.cancelling);
+
+    fs::rename(aside, cancel.parent_path());
+    ASSERT_TRUE(ui.click("optimization.cancel"));
+    ui.frame();
+    EXPECT_TRUE(app::g_optimization.cancelling);
+    EXPECT_EQ(olvane_test::read_file(cancel), "cancel");
+    EXPECT_TRUE(ui.has("Stopping disk optimization...")) << ui.text;
+    EXPECT_FALSE(ui.has("Could not request cancellation")) << ui.text;
+
+    olvane_test::write_file(go, "");
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(ui.shown("optimization.back"));
+}
+
 TEST_F(DiskOpt, AnotherHolderOfThePlayLockKeepsTheScreenUp) {
     // While the engine works, another copy of the game takes the play lock the app let go.
     const fs::path held = engine.dir / "held", release = engine.dir / "release";

@@ -108,16 +108,16 @@ bool optimization_busy() { return os::job_running(g_optimization); }
 
 void optimization_request_cancel() {
     Optimization &o = g_optimization;
-    if (!os::job_running(o) || o.cancelling)
+    switch (os::cancel_job(o, nullptr)) {
+    case os::Cancel::Skipped:
         return;
-    // As every runner's: a new file renamed into place, never written through what stands at the name.
-    std::string error;
-    if (!os::replace_file(o.cancel, "cancel", ".tmp", &error)) {
+    case os::Cancel::Failed:
         o.message = "Could not request cancellation. Try Cancel again or wait for optimization to finish.";
         return;
+    case os::Cancel::Written:
+        o.message.clear();
+        return;
     }
-    o.message.clear();
-    o.cancelling = true;
 }
 
 // ---- Screen state ---------------------------------------------------------------------------------------------------
