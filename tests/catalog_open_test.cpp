@@ -2,6 +2,7 @@
 // written (no path, an unreadable file, environment overrides), and the checked save the pages use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "catalog_fixture.h"
@@ -197,7 +198,13 @@ TEST_F(SettingsFile, FailedCheckedSaveLeavesTheFileAndReports) {
     std::filesystem::create_directories(path + ".tmp");
     EXPECT_EQ(olvane_settings_set("display", "brightness", 180), 1);
     std::string log = stderr_of([] { EXPECT_EQ(pc_settings_save_checked(), 1); });
-    EXPECT_EQ(log, "[SETTINGS] could not write " + path + "\n");
+    // The store's reason first, then the catalogue's own line.
+    const std::string reason = "[SETTINGS] settings: " + path + " was not saved: ";
+    const std::string last = "[SETTINGS] could not write " + path + "\n";
+    EXPECT_EQ(log.rfind(reason, 0), 0u) << log;
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(pc_experience_apply(0), 1);
     EXPECT_EQ(contents(), before);
