@@ -2,7 +2,7 @@
 // it), a probe plays the app that asks for the hand-off and the fresh copy that waits for both to end.
 #include "app_os.h"
 #include "app_process.h"
-#include "record_file.h"
+#include "paths.h"
 
 #include <gtest/gtest.h>
 

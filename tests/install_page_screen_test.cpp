@@ -7,7 +7,7 @@
 #include "app.h"
 #include "app_os.h"
 #include "pc_ui.h"
-#include "record_file.h"
+#include "paths.h"
 #include "test_support.h"
 #include "ui_frames.h"
 

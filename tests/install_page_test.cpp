@@ -2,7 +2,7 @@
 #include "self_install.h"
 
 #include "app_os.h"
-#include "record_file.h"
+#include "paths.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

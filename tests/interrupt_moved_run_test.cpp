@@ -6,7 +6,7 @@
 #include "app.h"
 #include "installed_ini.h"
 #include "json_values.h"
-#include "record_file.h"
+#include "paths.h"
 #include "self_install.h"
 
 #include <gtest/gtest.h>

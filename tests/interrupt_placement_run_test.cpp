@@ -4,6 +4,7 @@
 #include "fault_run.h"
 
 #include "app.h"
+#include "paths.h"
 #include "record_file.h"
 #include "self_install.h"
 #include "unpack_tools.h"

@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "app_process.h"
+#include "paths.h"
 #include "record_file.h"
 #include "text_count.h"
 #include "unpack_tools.h"

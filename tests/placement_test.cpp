@@ -5,7 +5,7 @@
 #include "app.h"
 #include "app_os.h"
 #include "home_moves.h"
-#include "record_file.h"
+#include "paths.h"
 #include "test_support.h"
 #include "unpack_tools.h"
 

@@ -2,6 +2,7 @@
 #include "pc_folders.h"
 
 #include "app_os.h"
+#include "paths.h"
 #include "pc_settings_catalog.h"
 
 #include <filesystem>
@@ -12,22 +13,6 @@ namespace {
 
 // Read through the wide environment on Windows, so a folder with non-ASCII letters keeps them.
 std::string env_or_empty(const char *name) { return app::os::env_text(name); }
-
-std::string utf8_of(const std::filesystem::path &path) {
-    try {
-        return path.u8string();
-    } catch (...) {
-        return std::string();
-    }
-}
-
-std::filesystem::path path_of(const std::string &text) {
-    try {
-        return std::filesystem::u8path(text);
-    } catch (...) {
-        return std::filesystem::path();
-    }
-}
 
 std::filesystem::path working_folder() {
     std::error_code ec;
@@ -44,9 +29,9 @@ std::string folder_path(Folder which) {
     std::filesystem::path data;
     std::string from_env = env_or_empty("VANTOR_DATA");
     if (!from_env.empty())
-        data = path_of(from_env);
+        data = app::path_of(from_env);
     else if (!settings.empty())
-        data = path_of(settings).parent_path();
+        data = app::path_of(settings).parent_path();
     if (data.empty())
         data = working_folder();
 
@@ -54,20 +39,20 @@ std::string folder_path(Folder which) {
     case Folder::Settings:
         return settings;
     case Folder::Data:
-        return utf8_of(data);
+        return app::text_of(data);
     case Folder::Saves:
-        return utf8_of(data / "save");
+        return app::text_of(data / "save");
     case Folder::Mods: {
         std::string root = env_or_empty("OLVANE_TEXTURE_ROOT");
-        return !root.empty() ? root : utf8_of(data / "mods");
+        return !root.empty() ? root : app::text_of(data / "mods");
     }
     case Folder::Install: {
         std::string root = env_or_empty("VANTOR_INSTALL_DIR");
-        return !root.empty() ? root : utf8_of(working_folder());
+        return !root.empty() ? root : app::text_of(working_folder());
     }
     case Folder::Logs: {
         std::string logs = env_or_empty("VANTOR_LOG_DIR");
-        return !logs.empty() ? logs : utf8_of(working_folder() / "logs");
+        return !logs.empty() ? logs : app::text_of(working_folder() / "logs");
     }
     case Folder::GameLogs: {
         std::string logs = env_or_empty("VANTOR_GAME_LOG_DIR");

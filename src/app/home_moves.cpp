@@ -9,6 +9,7 @@
 #include "record_file.h"
 
 #include "app_os.h"
+#include "paths.h"
 
 #include <chrono>
 #include <cstdio>

@@ -15,6 +15,7 @@
 #include "record_file.h"
 
 #include "app_os.h"
+#include "paths.h"
 
 #include <atomic>
 #include <cstdio>
@@ -83,15 +84,6 @@ bool equal_ignoring_case(const std::string &a, const std::string &b) {
 
 bool begins_ignoring_case(const std::string &text, const std::string &prefix) {
     return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
-}
-
-// A folder's text for comparing: the system's separators, without a trailing one (a root keeps its own).
-std::string folder_key(fs::path path) {
-    std::string text = path.make_preferred().u8string();
-    const std::string root = path.root_path().u8string();
-    while (text.size() > root.size() && (text.back() == '/' || text.back() == '\\'))
-        text.pop_back();
-    return text;
 }
 
 size_t utf16_units(const std::string &text) {
@@ -218,9 +210,8 @@ bool inside(const fs::path &outer, const fs::path &inner) {
     fs::path at = fs::weakly_canonical(inner, ec);
     if (ec)
         return false;
-    const std::string want = folder_key(out);
     while (!at.empty()) {
-        if (equal_ignoring_case(folder_key(at), want))
+        if (same_path_text(at, out))
             return true;
         if (at == at.parent_path())
             return false;

@@ -11,6 +11,7 @@
 #include "start_up.h"
 
 #include "app_os.h"
+#include "paths.h"
 #include "pc_settings_catalog.h"
 
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include "start_up.h"
 
 #include "app_os.h"
+#include "paths.h"
 
 #include <array>
 #include <optional>

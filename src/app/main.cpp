@@ -8,6 +8,7 @@
 #include "start_up.h"
 
 #include "app_os.h"
+#include "paths.h"
 #include "pc_input.h"
 #include "pc_mods.h"
 #include "pc_settings_catalog.h"

@@ -8,6 +8,7 @@
 #include "record_file.h"
 
 #include "app_os.h"
+#include "paths.h"
 
 #include <cstdio>
 #include <system_error>

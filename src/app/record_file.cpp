@@ -2,6 +2,7 @@
 #include "record_file.h"
 
 #include "app_os.h"
+#include "paths.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -30,46 +31,6 @@ std::string first_line(const std::string &bytes) {
 bool has_file(const std::filesystem::path &dir, const char *name) {
     std::error_code ec;
     return !dir.empty() && std::filesystem::is_regular_file(dir / name, ec);
-}
-
-namespace {
-
-std::u16string folded(const std::filesystem::path &path) {
-    std::u16string units;
-    try {
-        units = path.lexically_normal().u16string();
-    } catch (...) {
-        return units;
-    }
-    while (units.size() > 1 && (units.back() == u'/' || units.back() == u'\\'))
-        units.pop_back();
-    for (char16_t &unit : units) {
-        if (unit >= u'A' && unit <= u'Z')
-            unit = static_cast<char16_t>(unit - u'A' + u'a');
-        else if (unit == u'\\')
-            unit = u'/';
-    }
-    return units;
-}
-
-} // namespace
-
-bool same_path_text(const std::filesystem::path &a, const std::filesystem::path &b) { return folded(a) == folded(b); }
-
-std::filesystem::path path_of(const std::string &utf8) {
-    try {
-        return std::filesystem::u8path(utf8);
-    } catch (...) {
-        return std::filesystem::path();
-    }
-}
-
-std::string text_of(const std::filesystem::path &path) {
-    try {
-        return path.u8string();
-    } catch (...) {
-        return std::string();
-    }
 }
 
 std::string absolute_text(const std::string &utf8) {

@@ -23,13 +23,6 @@ std::string first_line(const std::string &bytes);
 // The regular file `name` stands in `dir`.
 bool has_file(const std::filesystem::path &dir, const char *name);
 
-// Both paths lexically normalised and compared as text, ignoring ASCII letter case, the kind of separator and a
-// trailing separator, as Windows compares them.
-bool same_path_text(const std::filesystem::path &a, const std::filesystem::path &b);
-
-// Paths and UTF-8 text, both ways, never throwing.
-std::filesystem::path path_of(const std::string &utf8);
-std::string text_of(const std::filesystem::path &path);
 // A path's text made absolute against the working folder; "" stays "".
 std::string absolute_text(const std::string &utf8);
 

@@ -6,6 +6,7 @@
 #include "record_file.h"
 
 #include "app_os.h"
+#include "paths.h"
 
 #include <fstream>
 #include <system_error>

@@ -1,9 +1,9 @@
 // The session log: this run's output in the log folder, the nine newest older logs kept.
 #include "app.h"
-#include "record_file.h"
 #include "start_up.h"
 
 #include "app_os.h"
+#include "paths.h"
 
 #include <algorithm>
 #include <ctime>

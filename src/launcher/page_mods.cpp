@@ -16,6 +16,7 @@
 #include <imgui_internal.h>
 
 #include "olvane_settings.h"
+#include "paths.h"
 #include "pc_folders.h"
 #include "pc_mods.h"
 #include "pc_ui_model.h"
@@ -45,15 +46,6 @@ const char *k_not_installed = "Not installed";
 bool from_env(const char *section, const char *key) {
     const OlvaneSetting *setting = olvane_settings_find(section, key);
     return setting && setting->source == OLVANE_SETTING_FROM_ENV;
-}
-
-std::filesystem::path mods_folder(const std::string &text) {
-    if (text.empty()) return {};
-    try {
-        return std::filesystem::u8path(text);
-    } catch (...) {
-        return {};
-    }
 }
 
 bool texture_in_order(const Pack &pack) { return pack.selected && !pack.language && !pack.fighter; }
@@ -97,7 +89,7 @@ void refresh_packs(bool force) {
     g_pack_read = true;
     g_pack_key = key;
     g_pack_path = path;
-    std::filesystem::path mods = mods_folder(path);
+    std::filesystem::path mods = app::path_of(path);
     g_packs = inventory(mods, packs, language);
     g_mod_groups = mod_groups(mods, g_packs);
     g_pack_conflicts = pack_conflicts(mods, g_packs);
@@ -133,7 +125,7 @@ void save_packs() {
         olvane_settings_set_text("language", "pack", selected_language(g_packs).c_str());
     ui_save_settings();
     g_pack_key = get_text("textures", "packs") + "\n" + get_text("language", "pack");
-    g_pack_conflicts = pack_conflicts(mods_folder(g_pack_path), g_packs);
+    g_pack_conflicts = pack_conflicts(app::path_of(g_pack_path), g_packs);
     g_pack_status = save_failed() ? "Could not save mod selections. Retry save below."
                                   : "Selections saved for next launch. Higher priority overrides lower priority.";
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "beatbox_file.h"
+#include "paths.h"
 #include "pc_folders.h"
 #include "pc_ui_model.h"
 
@@ -27,24 +28,16 @@ bool g_bb_loaded = false;
 
 const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 
-std::filesystem::path path_of(const std::string &text) {
-    try {
-        return std::filesystem::u8path(text);
-    } catch (...) {
-        return std::filesystem::path();
-    }
-}
-
 // ---- Files ------------------------------------------------------------------------------------------------------
 
 std::string bb_dir() { return folder_path(Folder::Data) + "/song-state"; }
 
 std::filesystem::path profile_file() {
-    return path_of(bb_dir()) / path_of(g_bb_profiles[static_cast<size_t>(g_bb_profile)] + ".txt");
+    return app::path_of(bb_dir()) / app::path_of(g_bb_profiles[static_cast<size_t>(g_bb_profile)] + ".txt");
 }
 
 void bb_list_profiles() {
-    g_bb_profiles = bb_profiles_in(path_of(bb_dir()));
+    g_bb_profiles = bb_profiles_in(app::path_of(bb_dir()));
     if (g_bb_profile >= static_cast<int>(g_bb_profiles.size())) g_bb_profile = 0;
 }
 

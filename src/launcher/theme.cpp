@@ -2,6 +2,7 @@
 #include "pc_ui.h"
 
 #include "font_faces.h"
+#include "paths.h"
 
 #include <filesystem>
 #include <string>
@@ -25,15 +26,12 @@ struct CheckboxSelectedSlot<E, std::void_t<decltype(E::ImGuiCol_CheckboxSelected
     static constexpr int value = static_cast<int>(E::ImGuiCol_CheckboxSelectedBg);
 };
 
-// Face paths are UTF-8, except WINDIR's, which comes in the system's code page: text that is not UTF-8 throws on its
-// way to a path, and names no face.
+// Face paths are UTF-8, except WINDIR's, which comes in the system's code page: text that is not UTF-8 has no path,
+// and names no face.
 bool regular_file(const std::string &path) {
-    try {
-        std::error_code ec;
-        return !path.empty() && std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
-    } catch (...) {
-        return false;
-    }
+    const std::filesystem::path file = app::path_of(path);
+    std::error_code ec;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec);
 }
 
 } // namespace

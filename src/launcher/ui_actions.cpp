@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app_os.h"
+#include "paths.h"
 #include "pc_ui_model.h"
 #include "ui_actions_platform.h"
 #include "utf8.h"
@@ -21,14 +22,11 @@ bool g_pending_set = false;
 
 bool is_web_address(const std::string &path) { return path.rfind("https://", 0) == 0; }
 
-// Text that is not UTF-8 names no file: on Windows its conversion to a path throws, which must not leave here.
+// Text that is not UTF-8 names no file on Windows.
 bool path_exists(const std::string &path) {
-    try {
-        std::error_code ec;
-        return fs::exists(fs::u8path(path), ec);
-    } catch (...) {
-        return false;
-    }
+    const fs::path file = app::path_of(path);
+    std::error_code ec;
+    return !file.empty() && fs::exists(file, ec);
 }
 
 // Decodes one UTF-8 sequence at `i`; false for anything malformed (overlong, surrogate, past U+10FFFF, cut short).

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "mod_inventory_lines.h"
+#include "paths.h"
 
 namespace pcui {
 namespace {
@@ -128,13 +129,7 @@ bool manifest_policy(const std::filesystem::path &folder, std::string &policy) {
 
 // ---- Text rules -----------------------------------------------------------------------------------------------------
 
-std::string path_utf8(const std::filesystem::path &path) {
-    try {
-        return path.u8string();
-    } catch (...) {
-        return std::string();
-    }
-}
+std::string path_utf8(const std::filesystem::path &path) { return app::text_of(path); }
 
 std::string trim(const std::string &text) {
     const char *blank = " \t\r\n";
@@ -164,12 +159,8 @@ bool pack_name(const std::string &text) {
 
 std::string absolute_path_text(const std::string &path) {
     if (path.empty()) return path;
-    std::filesystem::path given;
-    try {
-        given = std::filesystem::u8path(path);
-    } catch (...) {
-        return std::string();
-    }
+    std::filesystem::path given = app::path_of(path);
+    if (given.empty()) return std::string();
     if (given.is_absolute()) return path;
     std::error_code ec;
     std::filesystem::path whole = std::filesystem::absolute(given, ec);

@@ -15,6 +15,7 @@
 #include "child_job.h"
 #include "utf8.h"
 #include "olvane_settings.h"
+#include "paths.h"
 #include "pc_folders.h"
 #include "pc_settings_catalog.h"
 
@@ -71,14 +72,6 @@ const Command *find_command(const std::string &name) {
         if (name == command.name)
             return &command;
     return nullptr;
-}
-
-fs::path path_of(const std::string &text) {
-    try {
-        return fs::u8path(text);
-    } catch (...) {
-        return {};
-    }
 }
 
 fs::path working_folder() {
@@ -228,7 +221,7 @@ void enable_installed(const std::string &id) {
     char language[OLVANE_SETTING_TEXT_MAX];
     olvane_settings_get_text("textures", "packs", packs, sizeof packs, "");
     olvane_settings_get_text("language", "pack", language, sizeof language, "");
-    std::vector<Pack> list = inventory(path_of(folder_path(Folder::Mods)), packs, language);
+    std::vector<Pack> list = inventory(app::path_of(folder_path(Folder::Mods)), packs, language);
     size_t at = list.size();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].name == id && list[i].problem.empty())
@@ -268,7 +261,7 @@ void enable_installed(const std::string &id) {
 // ---- The fighter notice -----------------------------------------------------------------------------------------------
 
 void show_fighter_notice() {
-    fs::path folder = path_of(folder_path(Folder::Data)) / "fighter-state";
+    fs::path folder = app::path_of(folder_path(Folder::Data)) / "fighter-state";
     fs::path file = folder / "notice.txt";
     // Not a link, not a FIFO, not larger than its bound (also when it grows while being read).
     std::string bytes;
@@ -389,7 +382,7 @@ void mod_set_language(const std::string &pack) {
     if (g_running)
         return;
     g_fighter_language = !pack.empty() && pack_name(pack)
-                             ? absolute_path_text(path_utf8(path_of(folder_path(Folder::Mods)) / pack))
+                             ? absolute_path_text(path_utf8(app::path_of(folder_path(Folder::Mods)) / pack))
                              : std::string();
 }
 

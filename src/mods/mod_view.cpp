@@ -4,6 +4,7 @@
 #include "mod_view_state.h"
 
 #include "app_os.h"
+#include "paths.h"
 #include "pc_folders.h"
 
 namespace pcui {
@@ -23,11 +24,8 @@ fs::path root() {
     std::string data = folder_path(Folder::Data);
     if (data.empty())
         return {};
-    try {
-        return fs::u8path(data) / "mod-manager";
-    } catch (...) {
-        return {};
-    }
+    const fs::path base = app::path_of(data);
+    return base.empty() ? fs::path() : base / "mod-manager";
 }
 
 IniSections projection(const fs::path &file) {

@@ -1,6 +1,8 @@
 // The two small text formats behind the POSIX forms of the desktop shortcut and the desktop folder: a Desktop Entry
 // file ("Vantor Olvane.desktop") and the XDG user-dirs file. Plain text work, so both builds test it.
 #include "app_os.h"
+#include "paths.h"
+#include "utf8.h"
 
 #include <exception>
 #include <string_view>
@@ -11,49 +13,6 @@ namespace {
 // Both files are small; anything larger or with a longer line is not one of ours and reads as empty.
 constexpr size_t k_largest_file = 65536;
 constexpr size_t k_longest_line = 4096;
-
-bool valid_utf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 1, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size())
-            return false;
-        for (size_t k = 1; k <= n; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
-std::filesystem::path path_of(const std::string &text) {
-    if (valid_utf8(text))
-        return std::filesystem::u8path(text);
-    try {
-        return std::filesystem::path(text); // POSIX names are bytes
-    } catch (const std::exception &) {
-        return {};
-    }
-}
 
 // Calls `line` for each line (without its LF or a CR before it) until it returns false or a line is too long (which
 // clears `*fits` when given).

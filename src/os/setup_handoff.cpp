@@ -3,8 +3,8 @@
 #include "setup_handoff.h"
 
 #include "app_os.h"
+#include "paths.h"
 
-#include <cctype>
 #include <chrono>
 #include <thread>
 #include <system_error>
@@ -33,13 +33,6 @@ bool parse_handle(const char *text, uint64_t *value) {
         return false;
     *value = v;
     return true;
-}
-
-std::string folded(const std::string &text) {
-    std::string out = text;
-    for (char &ch : out)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return out;
 }
 
 // A process that is still running runs `want`. One that is ending may already have let go of its program, so an
@@ -80,7 +73,7 @@ bool handoff::same_path(const std::filesystem::path &a, const std::filesystem::p
     std::filesystem::path y = std::filesystem::weakly_canonical(b, ec);
     if (ec)
         return false;
-    return folded(x.make_preferred().u8string()) == folded(y.make_preferred().u8string());
+    return same_path_text(x, y);
 }
 
 bool wait_setup_handoff(const char *app_handle, const char *wrapper_handle, const std::filesystem::path &root,

@@ -1,6 +1,7 @@
 // New files in shared places, the parts that are the same on every system: following a link to the file it names,
 // temporary files and folders under names no other program can guess, and clearing away what ended copies left.
 #include "app_os.h"
+#include "paths.h"
 
 #include <system_error>
 #include <vector>
@@ -112,12 +113,7 @@ int remove_temp_leftovers() {
     std::vector<fs::path> gone;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name;
-        try {
-            name = it->path().filename().u8string();
-        } catch (...) {
-            continue;
-        }
+        const std::string name = text_of(it->path().filename()); // "" has no owner
         for (const char *head : k_heads) {
             unsigned long owner = owner_of(name, head);
             if (owner != 0 && owner != me && !process_running(owner))

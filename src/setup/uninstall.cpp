@@ -8,7 +8,7 @@
 
 #include "app.h"
 #include "app_os.h"
-#include "record_file.h"
+#include "paths.h"
 #include "setup_runs.h"
 #include "self_install.h"
 #include "steam.h"

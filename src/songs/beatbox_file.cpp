@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app_os.h"
+#include "paths.h"
 
 namespace pcui {
 
@@ -91,12 +92,7 @@ std::vector<std::string> bb_profiles_in(const std::filesystem::path &folder) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        std::string name;
-        try {
-            name = it->path().filename().u8string();
-        } catch (...) {
-            continue;
-        }
+        const std::string name = app::text_of(it->path().filename());
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".txt") != 0 || name == "library.txt") continue;
         names.push_back(name.substr(0, name.size() - 4));
     }

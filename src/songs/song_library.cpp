@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app_os.h"
+#include "paths.h"
 #include "olvane_settings.h"
 
 namespace fs = std::filesystem;
@@ -38,12 +39,8 @@ std::string library_file(const std::string &root) { return state_folder(root) + 
 
 // A UTF-8 path as the file system's path; false when it does not convert.
 bool to_path(const std::string &text, fs::path *out) {
-    try {
-        *out = fs::u8path(text);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    *out = app::path_of(text);
+    return !out->empty() || text.empty();
 }
 
 void copy_cut(const std::string &text, char *out, size_t size) {
@@ -68,12 +65,7 @@ void scan_dir(const std::string &folder, Found &found, int depth) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
     for (; !ec && it != end && !found.full(); it.increment(ec)) {
-        std::string name;
-        try {
-            name = it->path().filename().u8string();
-        } catch (...) {
-            continue;
-        }
+        const std::string name = app::text_of(it->path().filename());
         if (name.empty() || name.size() >= SONG_LIBRARY_PATH || name[0] == '.') continue;
         std::string full = folder + k_separator + name;
         if (full.size() >= SONG_LIBRARY_PATH) continue;

@@ -1,6 +1,8 @@
 // The song scan's worker: lists the folders, then reads each song's tags unless an earlier scan read the same file.
 #include "song_scan.h"
 
+#include "paths.h"
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,13 +16,8 @@ namespace {
 // The file's size and modification time; false when they cannot be told (no regular file there, for one).
 bool file_key(const std::string &path, KnownSong *key) {
     std::error_code ec;
-    std::filesystem::path file;
-    try {
-        file = std::filesystem::u8path(path);
-    } catch (...) {
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    const std::filesystem::path file = app::path_of(path);
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
     key->size = std::filesystem::file_size(file, ec);
     if (ec) return false;
     key->modified = static_cast<int64_t>(std::filesystem::last_write_time(file, ec).time_since_epoch().count());

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app_os.h"
+#include "paths.h"
 #include "dr_flac.h"
 #define STB_VORBIS_HEADER_ONLY
 #include "stb_vorbis.h"
@@ -583,13 +584,8 @@ Kind kind_of(const char *path) {
 // A file opened for the readers; false when it cannot be, or when its length rules it out (empty, 2 GiB or more).
 bool open_song(const char *path, app::os::InFile *file) {
     if (!path) return false;
-    fs::path name;
-    try {
-        name = fs::u8path(path);
-    } catch (...) {
-        return false;
-    }
-    if (name.native().size() > 1024 || !app::os::open_in(name, file)) return false;
+    const fs::path name = app::path_of(path);
+    if (name.empty() || name.native().size() > 1024 || !app::os::open_in(name, file)) return false;
     if (file->size == 0 || file->size >= (uint64_t(1) << 31)) {
         app::os::close_in(*file);
         return false;
