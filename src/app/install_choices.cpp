@@ -15,6 +15,7 @@
 #include "record_file.h"
 
 #include "app_os.h"
+#include "ascii_case.h"
 #include "paths.h"
 
 #include <atomic>
@@ -71,21 +72,6 @@ template <size_t N> void set_text(char (&field)[N], const std::string &text) {
     field[n] = '\0';
 }
 
-char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-bool equal_ignoring_case(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
-bool begins_ignoring_case(const std::string &text, const std::string &prefix) {
-    return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
-}
-
 size_t utf16_units(const std::string &text) {
     size_t units = 0;
     for (unsigned char ch : text) {
@@ -99,7 +85,7 @@ size_t utf16_units(const std::string &text) {
 bool begins_with_env(const std::string &text, const char *const *names, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         std::string value = env_text(names[i]);
-        if (!value.empty() && begins_ignoring_case(text, value))
+        if (!value.empty() && starts_ignoring_case(text, value))
             return true;
     }
     return false;
@@ -228,7 +214,7 @@ std::string foreign_entry(const fs::path &folder) {
         std::string name = text_of(it->path().filename());
         bool own = false;
         for (const char *mine : k_own_names)
-            own = own || equal_ignoring_case(name, mine);
+            own = own || same_ignoring_case(name, mine);
         own = own || name.rfind(".write-probe-", 0) == 0;
         if (!own)
             return name;

@@ -11,6 +11,7 @@
 #include "start_up.h"
 
 #include "app_os.h"
+#include "ascii_case.h"
 #include "paths.h"
 #include "pc_settings_catalog.h"
 
@@ -30,8 +31,6 @@ std::filesystem::path program_folder() {
 }
 
 bool portable_here() { return has_file(program_folder(), k_portable_marker); }
-
-char ascii_lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 bool separator(char ch) { return ch == '\\' || ch == '/'; }
 
@@ -71,10 +70,7 @@ bool moved_receipt(const std::string &text, const std::filesystem::path &here, s
     for (size_t at = 0; at + 10 <= old_source.size(); ++at) {
         if (!separator(old_source[at]) || !separator(old_source[at + 9]))
             continue;
-        std::string word;
-        for (size_t i = at + 1; i < at + 9; ++i)
-            word += ascii_lower(old_source[i]);
-        if (word == "versions") {
+        if (same_ignoring_case(std::string_view(old_source).substr(at + 1, 8), "versions")) {
             cut = at;
             break;
         }
@@ -225,10 +221,7 @@ bool load_install(std::string *why) {
 
     std::string settings;
     const char *named = env_value("OLVANE_SETTINGS");
-    std::string lowered = named ? named : "";
-    for (char &ch : lowered)
-        ch = ascii_lower(ch);
-    if (named && lowered == "none")
+    if (named && same_ignoring_case(named, "none"))
         settings.clear();
     else if (named && *named)
         settings = named;

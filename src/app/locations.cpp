@@ -8,6 +8,7 @@
 #include "start_up.h"
 
 #include "app_os.h"
+#include "ascii_case.h"
 #include "paths.h"
 
 #include <array>
@@ -58,11 +59,7 @@ bool portable_here(const std::filesystem::path &here) { return has_file(here, k_
 
 void pin_start_paths() {
     std::string settings = env_text("OLVANE_SETTINGS");
-    std::string lowered = settings;
-    for (char &ch : lowered)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    if (!settings.empty() && lowered != "none")
+    if (!settings.empty() && !same_ignoring_case(settings, "none"))
         os::set_env("OLVANE_SETTINGS", text_of(absolute_of(path_of(settings))));
     // The user base holds the logs, the location record and the Steam answers, all looked up after the move; the
     // data folder is proposed to a first setup and read by the pages.

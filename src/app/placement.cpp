@@ -8,6 +8,7 @@
 #include "record_file.h"
 
 #include "app_os.h"
+#include "ascii_case.h"
 #include "paths.h"
 
 #include <cstdio>
@@ -17,21 +18,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool same_name_ignoring_case(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // A one-folder install moved or copied here: this folder is the home now, and a desktop shortcut left pointing
 // at the old place follows it.
@@ -66,7 +52,7 @@ Placement place_app(std::string *error) {
     if (same_folder(here, h))
         return Placement::Installed;
 
-    if (has_file(here, k_portable_marker) && same_name_ignoring_case(text_of(me.filename()), k_program)) {
+    if (has_file(here, k_portable_marker) && same_ignoring_case(text_of(me.filename()), k_program)) {
         adopt_moved_folder(me, here, h);
         return Placement::Installed;
     }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "ascii_case.h"
 #include "olvane_settings.h"
 
 namespace {
@@ -44,16 +45,6 @@ int env_number(const char *name) {
     return static_cast<int>(n);
 }
 
-bool equals_ignoring_case(const char *a, const char *b) {
-    for (;; ++a, ++b) {
-        char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
-        char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (x != y)
-            return false;
-        if (!x)
-            return true;
-    }
-}
 
 void input_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void input_log(const char *format, ...) {
@@ -172,7 +163,7 @@ void pc_input_current_padmap(InputPadMap *map) {
 
 int pc_input_prepare_start(InputHostConfig *cfg) {
     const char *settings = env("OLVANE_SETTINGS");
-    bool defaults_only = settings && equals_ignoring_case(settings, "none");
+    bool defaults_only = settings && app::same_ignoring_case(settings, "none");
     bool scripted = env_set("OLVANE_PAD_SCRIPT") && !env_on("OLVANE_PAD_HOST");
     const char *host = env("OLVANE_INPUT_HOST");
     if (host && host[0] == '0') {

@@ -5,6 +5,8 @@
 //   pad map    - defaults, the radial dead zone and a raw pad turned into the console's controller
 #include "input_map.h"
 
+#include "ascii_case.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -61,18 +63,6 @@ const char *const k_numpad_names[10] = {"Numpad0", "Numpad1", "Numpad2", "Numpad
 // Longest piece of a binding list that is looked up at all; no key name comes near it.
 const size_t k_longest_piece = 31;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(const char *a, size_t a_len, const char *b) {
-    size_t b_len = std::strlen(b);
-    if (a_len != b_len)
-        return false;
-    for (size_t i = 0; i < a_len; ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // A number of one or two digits without sign, space or leading zero; -1 when the text is not one.
@@ -87,35 +77,26 @@ int small_number(const char *s, size_t n) {
     return n == 1 ? s[0] - '0' : (s[0] - '0') * 10 + (s[1] - '0');
 }
 
-bool starts_with_ignoring_case(const char *s, size_t n, const char *prefix) {
-    size_t p = std::strlen(prefix);
-    return n >= p && same_ignoring_case(s, p, prefix);
-}
-
 // The virtual-key code a key name stands for, 0 when it names no key.
 int key_code(const char *s, size_t n) {
     if (n == 1) {
-        char c = s[0];
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 'A';
-        if (c >= 'A' && c <= 'Z')
-            return c;
-        if (c >= '0' && c <= '9')
+        char c = app::ascii_upper(s[0]);
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             return c;
         return 0;
     }
-    if (starts_with_ignoring_case(s, n, "f")) {
+    if (app::starts_ignoring_case(std::string_view(s, n), "f")) {
         int number = small_number(s + 1, n - 1);
         if (number >= 1 && number <= 12)
             return 0x70 + number - 1;
     }
-    if (starts_with_ignoring_case(s, n, "numpad")) {
+    if (app::starts_ignoring_case(std::string_view(s, n), "numpad")) {
         int number = small_number(s + 6, n - 6);
         if (number >= 0 && number <= 9)
             return 0x60 + number;
     }
     for (const NamedKey &k : k_named_keys)
-        if (same_ignoring_case(s, n, k.name))
+        if (app::same_ignoring_case(std::string_view(s, n), k.name))
             return k.vk;
     return 0;
 }
@@ -170,7 +151,7 @@ int xbox_InputMap_SourceFromName(const char *name) {
         return -1;
     size_t n = std::strlen(name);
     for (int i = 0; i < INPUT_SRC_COUNT; ++i)
-        if (same_ignoring_case(name, n, k_source_names[i]))
+        if (app::same_ignoring_case(std::string_view(name, n), k_source_names[i]))
             return i;
     return -1;
 }
@@ -211,7 +192,7 @@ int xbox_InputMap_BindingsParse(InputBindings *b, int control, const char *text)
         size_t n = static_cast<size_t>(e - s);
         if (n > k_longest_piece) {
             ++rejected;
-        } else if (n > 0 && !same_ignoring_case(s, n, "none")) {
+        } else if (n > 0 && !app::same_ignoring_case(std::string_view(s, n), "none")) {
             int vk = key_code(s, n);
             if (vk == 0) {
                 ++rejected;

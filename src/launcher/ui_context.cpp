@@ -10,7 +10,6 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cfloat>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <mutex>
 #include <string>
 
+#include "ascii_case.h"
 #include "font_faces.h"
 #include "olvane_settings.h"
 #include "pad_capture.h"
@@ -146,16 +146,6 @@ void capture_end() {
 
 bool capture_armed() {
     return SDL_GetTicks() >= g_capture.armed_at;
-}
-
-bool same_ignoring_case(const std::string &a, const char *b) {
-    const size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 std::string current_text(const std::string &section, const std::string &key) {
@@ -404,7 +394,7 @@ extern "C" void capture_commit_key(int vk) {
         return;
     std::string name = known;
     if (name.size() > 1)
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        name[0] = app::ascii_upper(name[0]);
     if (!g_capture.append) {
         capture_store(name);
         return;
@@ -420,7 +410,7 @@ extern "C" void capture_commit_key(int vk) {
         capture_end();
         return;
     }
-    const bool empty = current.empty() || same_ignoring_case(current, "none");
+    const bool empty = current.empty() || app::same_ignoring_case(current, "none");
     capture_store(empty ? name : current + ", " + name);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "ascii_case.h"
 #include "mod_inventory_lines.h"
 #include "paths.h"
 
@@ -148,11 +149,10 @@ bool pack_name(const std::string &text) {
     }
     // Windows opens the device for these names in every folder, whatever extension follows.
     std::string stem = text.substr(0, text.find('.'));
-    for (char &c : stem)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return false;
-    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '0' &&
-        stem[3] <= '9')
+    for (const char *device : {"CON", "PRN", "AUX", "NUL"})
+        if (app::same_ignoring_case(stem, device)) return false;
+    if (stem.size() == 4 && (app::starts_ignoring_case(stem, "COM") || app::starts_ignoring_case(stem, "LPT")) &&
+        stem[3] >= '0' && stem[3] <= '9')
         return false;
     return true;
 }

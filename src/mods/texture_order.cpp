@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ascii_case.h"
 #include "mod_inventory_lines.h"
 
 namespace pcui {
@@ -128,10 +129,7 @@ std::set<std::string> pack_texture_ids(const std::filesystem::path &folder) {
             continue;
         }
         if (section != "[textures]" || !split_key(line, key, value) || !hex_id(key)) continue;
-        std::transform(key.begin(), key.end(), key.begin(), [](char c) {
-            return c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
-        ids.insert(key);
+        ids.insert(app::ascii_lowered(key));
     }
     return ids;
 }

@@ -13,6 +13,7 @@
 #include "olvane_settings.h"
 
 #include "app_os.h"
+#include "ascii_case.h"
 
 #include <climits>
 #include <cstdarg>
@@ -63,21 +64,6 @@ bool g_unread = false;
 std::string g_unread_path;
 
 // ---- Text ------------------------------------------------------------------------------------------------------
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char &c : out) c = lower(c);
-    return out;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -162,11 +148,11 @@ bool parse_int(std::string_view t, long long *out) {
 Parsed parse_value(const OlvaneSetting &row, std::string_view text, int *out) {
     switch (row.type) {
     case OLVANE_SETTING_BOOL:
-        if (text == "1" || same_name(text, "true") || same_name(text, "yes") || same_name(text, "on")) {
+        if (text == "1" || app::same_ignoring_case(text, "true") || app::same_ignoring_case(text, "yes") || app::same_ignoring_case(text, "on")) {
             *out = 1;
             return Parsed::ok;
         }
-        if (text == "0" || same_name(text, "false") || same_name(text, "no") || same_name(text, "off")) {
+        if (text == "0" || app::same_ignoring_case(text, "false") || app::same_ignoring_case(text, "no") || app::same_ignoring_case(text, "off")) {
             *out = 0;
             return Parsed::ok;
         }
@@ -180,7 +166,7 @@ Parsed parse_value(const OlvaneSetting &row, std::string_view text, int *out) {
     case OLVANE_SETTING_ENUM: {
         size_t n = choice_count(row);
         for (size_t i = 0; i < n; ++i)
-            if (same_name(text, row.choices[i])) {
+            if (app::same_ignoring_case(text, row.choices[i])) {
                 *out = static_cast<int>(i);
                 return Parsed::ok;
             }
@@ -247,7 +233,7 @@ void set_defaults(OlvaneSetting &row) {
 long find_index(std::string_view section, std::string_view key) {
     for (size_t i = 0; i < g_count; ++i) {
         const OlvaneSetting &row = g_table[i];
-        if (row.section && row.key && same_name(row.section, section) && same_name(row.key, key))
+        if (row.section && row.key && app::same_ignoring_case(row.section, section) && app::same_ignoring_case(row.key, key))
             return static_cast<long>(i);
     }
     return -1;
@@ -481,14 +467,14 @@ void render(std::string *out) {
     for (size_t i = 0; i < g_count; ++i) {
         const OlvaneSetting &row = g_table[i];
         if (!row.section || !row.key) continue;
-        auto [it, added] = by_name.emplace(lowered(row.section), groups.size());
+        auto [it, added] = by_name.emplace(app::ascii_lowered(row.section), groups.size());
         if (added) groups.push_back(Group{row.section, {}, {}});
         groups[it->second].rows.push_back(i);
     }
     for (size_t i = 0; i < g_kept.size(); ++i) {
         const UnknownLine &kept = g_kept[i];
         if (kept.owner != k_no_owner) continue;
-        auto [it, added] = by_name.emplace(lowered(kept.section), groups.size());
+        auto [it, added] = by_name.emplace(app::ascii_lowered(kept.section), groups.size());
         if (added) groups.push_back(Group{kept.section, {}, {}});
         groups[it->second].lines.push_back(i);
     }

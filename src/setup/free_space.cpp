@@ -8,7 +8,8 @@
 
 #include "setup_runs.h"
 
-#include <cctype>
+#include "ascii_case.h"
+
 #include <cstdarg>
 #include <chrono>
 #include <cstdio>
@@ -60,13 +61,7 @@ SpaceReview failed(const std::string &what, const fs::path &path, const std::err
 }
 
 bool same_root_name(const fs::path &a, const fs::path &b) {
-    std::string x = a.root_name().u8string(), y = b.root_name().u8string();
-    if (x.size() != y.size())
-        return false;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(y[i])))
-            return false;
-    return true;
+    return same_ignoring_case(a.root_name().u8string(), b.root_name().u8string());
 }
 
 std::string choices_key() {

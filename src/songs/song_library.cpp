@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app_os.h"
+#include "ascii_case.h"
 #include "paths.h"
 #include "olvane_settings.h"
 
@@ -130,11 +131,8 @@ extern "C" {
 
 void song_library_id(const char *path, char *out, size_t size) {
     uint32_t hash = 2166136261u;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(path ? path : ""); *p; ++p) {
-        unsigned char c = *p;
-        if (c == '\\') c = '/';
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-        hash ^= c;
+    for (const char *p = path ? path : ""; *p; ++p) {
+        hash ^= static_cast<unsigned char>(app::ascii_lower(*p == '\\' ? '/' : *p));
         hash *= 16777619u;
     }
     if (out && size) std::snprintf(out, size, "u%08x", static_cast<unsigned>(hash));

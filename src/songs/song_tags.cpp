@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app_os.h"
+#include "ascii_case.h"
 #include "paths.h"
 #include "dr_flac.h"
 #define STB_VORBIS_HEADER_ONLY
@@ -282,13 +283,7 @@ void comment(const char *text, size_t length, SongTags &tags) {
         size_t key_length = std::strlen(k.key);
         char *field = reinterpret_cast<char *>(&tags) + k.field;
         if (length <= key_length || field[0]) continue;
-        bool match = true;
-        for (size_t i = 0; i < key_length && match; ++i) {
-            char c = text[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            match = c == k.key[i];
-        }
-        if (match)
+        if (app::starts_ignoring_case(std::string_view(text, length), k.key))
             fill(field, reinterpret_cast<const unsigned char *>(text + key_length), length - key_length, Encoding::Utf8);
     }
 }
@@ -564,10 +559,7 @@ std::string extension(const char *path) {
     size_t dot = text.rfind('.');
     size_t slash = text.find_last_of("/\\");
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string ext = text.substr(dot + 1);
-    for (char &c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
+    return app::ascii_lowered(text.substr(dot + 1));
 }
 
 
