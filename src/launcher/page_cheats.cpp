@@ -24,10 +24,6 @@ bool g_roster_read = false;
 
 const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 
-bool back_pressed_now() {
-    return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false);
-}
-
 void read_roster() {
     if (g_roster_read) return;
     g_roster_read = true;

@@ -337,7 +337,7 @@ void load_order_modal(bool locked) {
     ImGui::TextWrapped("Changes apply on the next game start.");
     bool done = ImGui::Button("Done");
     target("mods.order-done");
-    if (done || ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false))
+    if (done || back_pressed_now())
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

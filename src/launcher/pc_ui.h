@@ -123,6 +123,9 @@ void brickwork(ImVec2 start, ImVec2 size, float scale);
 void poster(ImVec2 start, ImVec2 size, float scale);
 // A wrapped tooltip for the last item that always fits the window; only while the item is hovered for a tooltip.
 void item_tooltip(const char *text);
+// Escape or the pad's right face button pressed this frame (a press, not a key repeat): Back, wherever it counts even
+// while a popup is open or a field takes text.
+bool back_pressed_now();
 
 // From the UI actions (defined with them): the window hands a dropped file over, the context clears the status line.
 void archive_drop(const std::string &path);

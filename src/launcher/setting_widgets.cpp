@@ -27,10 +27,6 @@ bool g_edit_pending = false;
 int g_proposed = 1;
 std::string g_experience_error;
 
-bool back_pressed_now() {
-    return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false);
-}
-
 std::string target_name(const OlvaneSetting *setting, const char *tail = nullptr) {
     std::string name = std::string(setting->section) + "." + setting->key;
     if (tail) name += tail;

@@ -41,10 +41,6 @@ bool g_maintenance = false;
 bool g_recovery_attempted = false;
 bool g_update_check_started = false;
 
-bool back_pressed_now() {
-    return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false);
-}
-
 // ---- Background work ------------------------------------------------------------------------------------------------
 
 void poll_background(bool launcher) {
@@ -146,7 +142,7 @@ void draw_option_help_button(float scale, float width, float height) {
     ImGui::EndChild();
     bool done = ImGui::Button("Done");
     ui_target("settings.help.done");
-    if (done || back_pressed_now()) ImGui::CloseCurrentPopup();
+    if (done || pcui::back_pressed_now()) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 
@@ -171,7 +167,7 @@ void draw_settings_pages(bool launcher, float scale, float width, float height) 
             g_select_page = true;
         }
         // Escape in a text field only leaves the field; the page stays.
-        if (launcher && g_advanced && !ImGui::GetIO().WantTextInput && back_pressed_now()) go_home();
+        if (launcher && g_advanced && !ImGui::GetIO().WantTextInput && pcui::back_pressed_now()) go_home();
     }
 
     draw_categories(scale);

@@ -4,6 +4,7 @@
 //   Text and buttons   heading, navigation_button, play_button, slider_int
 //   Hero art           brickwork, poster
 //   Tooltip            item_tooltip
+//   Gestures           back_pressed_now
 #include "pc_ui.h"
 
 #include <algorithm>
@@ -181,6 +182,12 @@ void item_tooltip(const char *text) {
         ImGui::EndTooltip();
     }
     ImGui::PopFont();
+}
+
+// ---- Gestures -------------------------------------------------------------------------------------------------------
+
+bool back_pressed_now() {
+    return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false);
 }
 
 } // namespace pcui

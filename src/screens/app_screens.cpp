@@ -171,7 +171,7 @@ bool back_pressed() {
         return false;
     if (ImGui::GetIO().WantTextInput)
         return false;
-    return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false);
+    return pcui::back_pressed_now();
 }
 
 } // namespace app

@@ -39,11 +39,6 @@ Reply closing_question(const char *what, bool busy) {
     return cancel ? Reply::Cancel : Reply::None;
 }
 
-// The Back gesture inside the dialog, where the page's own gesture stays quiet because a popup is open.
-bool dialog_back() {
-    return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false);
-}
-
 } // namespace
 
 // ---- Maintenance --------------------------------------------------------------------------------------------------
@@ -183,7 +178,7 @@ void steam_play_button(float width, float height) {
             s.confirm = false;
             ask("add", true);
             ImGui::CloseCurrentPopup();
-        } else if (reply == Reply::Cancel || dialog_back()) {
+        } else if (reply == Reply::Cancel || pcui::back_pressed_now()) { // a popup is open: the page's gesture is quiet
             s.confirm = false;
             ImGui::CloseCurrentPopup();
         }
