@@ -250,6 +250,10 @@ TEST_F(Store, AnOverrideWinsButIsNeverSaved) {
     EXPECT_EQ(olvane_settings_set("display", "aspect", 1), 1);
     EXPECT_EQ(olvane_settings_get("display", "aspect", -1), 0);
     EXPECT_EQ(at("display", "aspect").source, OLVANE_SETTING_FROM_ENV);
+    EXPECT_EQ(olvane_settings_from_env("Display", "ASPECT"), 1) << "found as find finds it";
+    EXPECT_EQ(olvane_settings_from_env("display", "fullscreen"), 0) << "no variable set";
+    EXPECT_EQ(olvane_settings_from_env("display", "nothing"), 0);
+    EXPECT_EQ(olvane_settings_from_env(nullptr, "aspect"), 0);
     EXPECT_EQ(saved(), fixture("env_override.expected.ini"));
 }
 
@@ -260,6 +264,7 @@ TEST_F(Store, BadOverridesAreReportedAndIgnored) {
     olvane_settings_load(nullptr);
     EXPECT_EQ(olvane_settings_get("display", "aspect", -1), 2);
     EXPECT_EQ(at("display", "aspect").source, OLVANE_SETTING_FROM_DEFAULT);
+    EXPECT_EQ(olvane_settings_from_env("display", "aspect"), 0) << "a refused value holds nothing";
     EXPECT_EQ(text_of("textures", "packs"), "verilune-hd");
     EXPECT_EQ(olvane_settings_get("textures", "cache_mb", -1), 2048);
     EXPECT_EQ(g_reports, (std::vector<std::string>{

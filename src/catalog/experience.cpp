@@ -32,8 +32,7 @@ const PresetRow k_experience[] = {
 };
 
 bool settable(const char *section, const char *key) {
-    const OlvaneSetting *s = olvane_settings_find(section, key);
-    return s && s->source != OLVANE_SETTING_FROM_ENV;
+    return olvane_settings_find(section, key) && !olvane_settings_from_env(section, key);
 }
 
 bool preset_holds(bool modern) {

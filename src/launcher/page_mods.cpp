@@ -43,11 +43,6 @@ std::string g_pack_status;
 
 const char *k_not_installed = "Not installed";
 
-bool from_env(const char *section, const char *key) {
-    const OlvaneSetting *setting = olvane_settings_find(section, key);
-    return setting && setting->source == OLVANE_SETTING_FROM_ENV;
-}
-
 bool texture_in_order(const Pack &pack) { return pack.selected && !pack.language && !pack.fighter; }
 
 void wrapped_colored(const ImVec4 &colour, const char *text) {
@@ -120,8 +115,8 @@ void save_packs() {
         return;
     }
     // A list held by the environment is this run's only; writing it would save it to the file for good.
-    if (!from_env("textures", "packs")) olvane_settings_set_text("textures", "packs", text.c_str());
-    if (!from_env("language", "pack"))
+    if (!olvane_settings_from_env("textures", "packs")) olvane_settings_set_text("textures", "packs", text.c_str());
+    if (!olvane_settings_from_env("language", "pack"))
         olvane_settings_set_text("language", "pack", selected_language(g_packs).c_str());
     ui_save_settings();
     g_pack_key = get_text("textures", "packs") + "\n" + get_text("language", "pack");
@@ -432,7 +427,8 @@ void page_textures(ModCategory category) {
         mod_start("status");
     }
     refresh_packs();
-    Locks locks{from_env("textures", "packs"), from_env("language", "pack"), from_env("textures", "enabled")};
+    Locks locks{olvane_settings_from_env("textures", "packs") != 0, olvane_settings_from_env("language", "pack") != 0,
+                olvane_settings_from_env("textures", "enabled") != 0};
 
     if (ImGui::BeginTabBar("mod views",
                            ImGuiTabBarFlags_NoCloseWithMiddleMouseButton | ImGuiTabBarFlags_DrawSelectedOverline)) {

@@ -107,8 +107,7 @@ bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 
 // [textures] enabled follows the pack list while that list is set from the environment.
 bool pack_override(const OlvaneSetting *setting) {
     if (!setting || !same(setting->section, "textures") || !same(setting->key, "enabled")) return false;
-    const OlvaneSetting *packs = olvane_settings_find("textures", "packs");
-    return packs && packs->source == OLVANE_SETTING_FROM_ENV;
+    return olvane_settings_from_env("textures", "packs");
 }
 
 } // namespace

@@ -153,8 +153,7 @@ void save_abandoned_edit() {
 bool setting_widget(OlvaneSetting *setting, const char *label, bool stacked_arg) {
     if (!setting || !setting->section || !setting->key) return false;
     const char *text = label ? label : friendly(setting->section, setting->key);
-    const OlvaneSetting *packs = olvane_settings_find("textures", "packs");
-    bool pack_override = is_key(setting, "textures", "enabled") && packs && packs->source == OLVANE_SETTING_FROM_ENV;
+    bool pack_override = is_key(setting, "textures", "enabled") && olvane_settings_from_env("textures", "packs");
     bool quick = stacked_arg;
     bool stacked = stacked_arg || ImGui::GetContentRegionAvail().x < 36 * ImGui::GetFontSize();
     bool locked = setting_locked(setting);

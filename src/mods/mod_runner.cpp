@@ -203,11 +203,6 @@ void show_progress(const std::string &message, const IniSections &progress) {
     g_status += sizes;
 }
 
-bool held_by_env(const char *section, const char *key) {
-    const OlvaneSetting *setting = olvane_settings_find(section, key);
-    return setting && setting->source == OLVANE_SETTING_FROM_ENV;
-}
-
 void enable_installed(const std::string &id) {
     auto managed = view_state().installed.find(id);
     if (managed != view_state().installed.end() && managed->second.category == "fighters") {
@@ -231,8 +226,9 @@ void enable_installed(const std::string &id) {
         return;
     }
     Pack pack = list[at];
-    bool blocked = pack.language ? held_by_env("language", "pack")
-                                 : held_by_env("textures", "packs") || held_by_env("textures", "enabled");
+    bool blocked = pack.language ? olvane_settings_from_env("language", "pack")
+                                 : olvane_settings_from_env("textures", "packs") ||
+                                       olvane_settings_from_env("textures", "enabled");
     if (blocked) {
         g_status = "Installed. A launch environment override prevents enabling this mod; remove it and enable in "
                    "Installed.";

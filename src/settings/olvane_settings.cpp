@@ -646,6 +646,13 @@ OlvaneSetting *olvane_settings_find(const char *section, const char *key) {
     return index < 0 ? nullptr : &g_table[index];
 }
 
+int olvane_settings_from_env(const char *section, const char *key) {
+    const OlvaneSetting *row = olvane_settings_find(section, key);
+    if (!row) return 0;
+    std::lock_guard<std::mutex> hold(g_lock);
+    return row->source == OLVANE_SETTING_FROM_ENV ? 1 : 0;
+}
+
 size_t olvane_settings_count(void) { return g_count; }
 
 OlvaneSetting *olvane_settings_at(size_t index) { return index < g_count ? &g_table[index] : nullptr; }

@@ -78,6 +78,10 @@ int olvane_settings_unreadable(void);
 /* The first row whose section and key equal the arguments ignoring ASCII case; null when none. */
 OlvaneSetting *olvane_settings_find(const char *section, const char *key);
 
+/* 1 while the setting's environment variable holds its effective value (the pages show it locked and leave it
+ * alone), 0 when it does not or the setting is unknown. */
+int olvane_settings_from_env(const char *section, const char *key);
+
 size_t olvane_settings_count(void);
 /* The row at index; null at or past the count. */
 OlvaneSetting *olvane_settings_at(size_t index);
