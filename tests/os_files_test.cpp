@@ -140,6 +140,39 @@ TEST(OsReadFile, OnlyRegularFilesReadAndNothingBlocks) {
     }
 }
 
+// The readers of records that mean nothing when cut: all of the file within the bound, or nothing at all.
+TEST(OsReadFile, WholeOrNothing) {
+    TempDir temp;
+    write_file(temp / "ten.txt", "0123456789");
+    std::error_code ec;
+    fs::create_symlink(temp / "ten.txt", temp / "link.txt", ec);
+    const bool links = !ec;
+    struct Case {
+        const char *what;
+        fs::path path;
+        size_t max;
+        bool here;
+        const char *bytes; // null: refused
+    } cases[] = {
+        {"fills the bound", temp / "ten.txt", 10, false, "0123456789"},
+        {"fills the bound, here", temp / "ten.txt", 10, true, "0123456789"},
+        {"one byte past the bound", temp / "ten.txt", 9, false, nullptr},
+        {"one byte past the bound, here", temp / "ten.txt", 9, true, nullptr},
+        {"missing", temp / "missing.txt", 10, false, nullptr},
+        {"a link", temp / "link.txt", 10, false, "0123456789"},
+        {"a link, here", temp / "link.txt", 10, true, nullptr},
+    };
+    for (const Case &c : cases) {
+        if (!links && c.path == temp / "link.txt")
+            continue;
+        std::string bytes = "stale";
+        const bool read = c.here ? app::os::read_whole_here(c.path, c.max, &bytes)
+                                 : app::os::read_whole(c.path, c.max, &bytes);
+        EXPECT_EQ(read, c.bytes != nullptr) << c.what;
+        EXPECT_EQ(bytes, c.bytes ? c.bytes : "") << c.what;
+    }
+}
+
 TEST(OsReadFile, PartsOfAnOpenFile) {
     TempDir temp;
     std::string big(300000, 'x');

@@ -29,9 +29,8 @@ std::string last_error_text(const std::string &bytes) {
 
 std::string read_last_error(const fs::path &file) {
     std::string bytes;
-    bool cut = false;
     // A file the game grows past the bound while it is read still counts as too large.
-    if (!app::os::read_file(file, static_cast<size_t>(k_last_error_max), &bytes, &cut) || cut) return "";
+    if (!app::os::read_whole(file, static_cast<size_t>(k_last_error_max), &bytes)) return "";
     return last_error_text(bytes);
 }
 

@@ -66,8 +66,7 @@ std::vector<Fighter> roster(const std::string &text) {
 
 std::vector<Fighter> read_roster_file() {
     std::string text;
-    bool cut = false;
-    if (!app::os::read_file("game/fighter.xml", k_roster_file_max, &text, &cut) || cut) return {};
+    if (!app::os::read_whole("game/fighter.xml", k_roster_file_max, &text)) return {};
     return roster(text);
 }
 

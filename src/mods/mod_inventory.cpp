@@ -301,8 +301,7 @@ std::string hd_recipe(const std::filesystem::path &mods, const Pack &pack) {
     std::filesystem::path folder = pack_folder(mods, pack.name);
 
     std::string text;
-    bool cut = false;
-    if (!app::os::read_file(folder / "builder.json", k_builder_max, &text, &cut) || cut) return std::string();
+    if (!app::os::read_whole(folder / "builder.json", k_builder_max, &text)) return std::string();
 
     std::string recipe, policy;
     if (!builder_shape(text, recipe, policy)) return std::string();

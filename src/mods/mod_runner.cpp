@@ -261,8 +261,7 @@ void show_fighter_notice() {
     fs::path file = folder / "notice.txt";
     // Not a link, not a FIFO, not larger than its bound (also when it grows while being read).
     std::string bytes;
-    bool cut = false;
-    if (!app::os::read_file_here(file, k_notice_max, &bytes, &cut) || cut)
+    if (!app::os::read_whole_here(file, k_notice_max, &bytes))
         return;
     std::string text = notice_text(bytes);
     if (text.empty())

@@ -31,8 +31,7 @@ fs::path root() {
 IniSections projection(const fs::path &file) {
     // Not a link, not a FIFO, not past the bound (also when it grows while being read).
     std::string bytes;
-    bool cut = false;
-    if (!app::os::read_file_here(file, k_max_bytes, &bytes, &cut) || cut)
+    if (!app::os::read_whole_here(file, k_max_bytes, &bytes))
         return {};
     return projection_text(bytes);
 }

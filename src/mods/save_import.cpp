@@ -55,8 +55,7 @@ bool fail(const char *message) {
 IniSections read_result(const fs::path &file) {
     // Not a link, not a FIFO, not past the bound (also when it grows while being read).
     std::string bytes;
-    bool cut = false;
-    if (!app::os::read_file_here(file, k_result_max, &bytes, &cut) || cut)
+    if (!app::os::read_whole_here(file, k_result_max, &bytes))
         return {};
     return save_import_result_text(bytes);
 }

@@ -154,6 +154,11 @@ bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes
 // As read_file, but a symbolic link at `path` itself counts as unreadable too (files another program writes for the
 // app in a folder of its own, where a link can only be planted).
 bool read_file_here(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut = nullptr);
+// All of the regular file `path` or nothing: false, with `*bytes` empty, when it cannot be read or holds more than `max`
+// bytes (also when it grows past them while being read).
+bool read_whole(const std::filesystem::path &path, size_t max, std::string *bytes);
+// As read_whole, but a symbolic link at `path` itself counts as unreadable too.
+bool read_whole_here(const std::filesystem::path &path, size_t max, std::string *bytes);
 
 // ---- Shared files and the lock ----------------------------------------------------------------------------------------
 

@@ -27,6 +27,14 @@ bool read_opened(bool opened, InFile &file, size_t max, std::string *bytes, bool
     return true;
 }
 
+bool read_all_opened(bool opened, InFile &file, size_t max, std::string *bytes) {
+    bool cut = false;
+    if (read_opened(opened, file, max, bytes, &cut) && !cut)
+        return true;
+    bytes->clear();
+    return false;
+}
+
 } // namespace
 
 bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut) {
@@ -37,6 +45,16 @@ bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes
 bool read_file_here(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut) {
     InFile file;
     return read_opened(open_in_here(path, &file), file, max, bytes, cut);
+}
+
+bool read_whole(const std::filesystem::path &path, size_t max, std::string *bytes) {
+    InFile file;
+    return read_all_opened(open_in(path, &file), file, max, bytes);
+}
+
+bool read_whole_here(const std::filesystem::path &path, size_t max, std::string *bytes) {
+    InFile file;
+    return read_all_opened(open_in_here(path, &file), file, max, bytes);
 }
 
 std::string read_shared(const std::filesystem::path &path, uint64_t offset, size_t max) {

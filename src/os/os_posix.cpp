@@ -29,6 +29,9 @@ namespace app::os {
 namespace fs = std::filesystem;
 namespace {
 
+// The most desktop_entry_program and user_dirs_desktop read of a file; a longer one names nothing.
+constexpr size_t k_text_file_max = 65536;
+
 // ---- System texts -----------------------------------------------------------------------------------------------------
 
 std::string errno_text(int code) {
@@ -605,8 +608,7 @@ fs::path desktop_folder() {
         config = home / ".config";
     if (!config.empty()) {
         std::string text;
-        // One byte past the bound, so that a file that crosses it reads as empty.
-        if (read_file(config / "user-dirs.dirs", 65537, &text)) {
+        if (read_whole(config / "user-dirs.dirs", k_text_file_max, &text)) {
             fs::path named = user_dirs_desktop(text, home);
             if (!named.empty())
                 return named;
@@ -708,7 +710,7 @@ fs::path shortcut_target(const fs::path &link) {
     if (!fs::is_regular_file(link, ec))
         return {};
     std::string text;
-    if (!read_file(link, 65537, &text))
+    if (!read_whole(link, k_text_file_max, &text))
         return {};
     fs::path raw = desktop_entry_program(text);
     if (raw.empty())

@@ -305,8 +305,7 @@ int read_file(const char *path, std::string *bytes) {
         fs::path p = fs::u8path(path);
         std::error_code ec;
         if (fs::status(p, ec).type() == fs::file_type::not_found) return 0;
-        bool cut = false;
-        if (!app::os::read_file(p, OLVANE_SETTINGS_FILE_MAX, bytes, &cut) || cut) return -1;
+        if (!app::os::read_whole(p, OLVANE_SETTINGS_FILE_MAX, bytes)) return -1;
         return 1;
     } catch (...) {
         return -1;
