@@ -1,5 +1,6 @@
 // The program from its command line to the game's exit code, run as a player's system runs it.
 #include "app_process.h"
+#include "env_scope.h"
 
 #include "installed_ini.h"
 #include "json_values.h"
@@ -157,21 +158,11 @@ TEST_F(AppStart, LeftoversOfEndedCopiesInTheTemporaryFolderGo) {
     olvane_test::write_file(scratch / "status.txt", "Build 3 of 9");
     olvane_test::write_file(kept / "status.txt", "Build 3 of 9");
     // The run's own temporary folder; this process keeps its own afterwards.
-    struct Kept {
-        const char *name;
-        bool had;
-        std::string value;
-    } before[] = {{"TMPDIR", false, ""}, {"TMP", false, ""}, {"TEMP", false, ""}};
-    for (Kept &k : before)
-        if (const char *value = std::getenv(k.name))
-            k.had = true, k.value = value;
     const std::string folder = temp.u8string();
-    int code = run({}, {{"TMPDIR", folder}, {"TMP", folder}, {"TEMP", folder}}).code;
-    for (const Kept &k : before) {
-        if (k.had)
-            app::os::set_env(k.name, k.value);
-        else
-            app::os::unset_env(k.name);
+    int code = 0;
+    {
+        env_test::ScopedEnv own_temp({{"TMPDIR", folder}, {"TMP", folder}, {"TEMP", folder}});
+        code = run({}, {{"TMPDIR", folder}, {"TMP", folder}, {"TEMP", folder}}).code;
     }
     ASSERT_EQ(code, 0);
     EXPECT_FALSE(fs::exists(zip));

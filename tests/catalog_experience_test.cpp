@@ -5,9 +5,10 @@
 #include <string>
 
 #include "catalog_fixture.h"
+#include "env_scope.h"
 #include "ini_text.h"
 
-using catalog_test::ScopedEnv;
+using env_test::ScopedEnv;
 using catalog_test::SettingsFile;
 using catalog_test::text_of;
 

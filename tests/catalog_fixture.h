@@ -12,15 +12,6 @@
 
 namespace catalog_test {
 
-// Sets an environment variable until the end of the scope.
-struct ScopedEnv {
-    const char *name;
-    ScopedEnv(const char *n, const std::string &value) : name(n) { app::os::set_env(name, value); }
-    ~ScopedEnv() { app::os::unset_env(name); }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-};
-
 // What `call` writes to standard error.
 template <typename F> std::string stderr_of(F &&call) {
     testing::internal::CaptureStderr();

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "catalog_fixture.h"
+#include "env_scope.h"
 #include "text_count.h"
 
-using catalog_test::ScopedEnv;
+using env_test::ScopedEnv;
 using catalog_test::SettingsFile;
 using catalog_test::stderr_of;
 using catalog_test::text_of;

@@ -22,7 +22,7 @@ bool posix_forms() { return std::string(app::os::shortcut_file_name()).find(".de
 struct Child {
     TempDir temp;
     fs::path go = temp / "go";
-    env_test::Env env;
+    env_test::ScopedEnv env;
     explicit Child(const std::string &last) {
         const fs::path plan = temp / "plan.txt";
         olvane_test::write_file(plan, "wait-file " + go.generic_u8string() + " 20000\n" + last + "\n");

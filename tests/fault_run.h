@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app_process.h"
+#include "env_scope.h"
 #include "text_count.h"
 
 #include <gtest/gtest.h>
@@ -61,33 +62,11 @@ inline app_test::Vars fault_vars(unsigned long n, Mode mode, const fs::path &und
 // Whether the text (standard error, session logs) shows that the fault point acted.
 inline bool fired(const std::string &text) { return text.find("[FAULT] ") != std::string::npos; }
 
-// Variables of this process (and so of the programs it starts) while it lives; their old values come back at the end.
-struct Scoped {
-    std::vector<std::pair<std::string, std::string>> saved; // name, value ("\x01" when it was not set)
-    explicit Scoped(const app_test::Vars &vars) {
-        for (const auto &[name, value] : vars) {
-            const char *old = std::getenv(name.c_str());
-            saved.emplace_back(name, old ? old : "\x01");
-            app::os::set_env(name.c_str(), value);
-        }
-    }
-    ~Scoped() {
-        for (const auto &[name, value] : saved) {
-            if (value == "\x01")
-                app::os::unset_env(name.c_str());
-            else
-                app::os::set_env(name.c_str(), value);
-        }
-    }
-    Scoped(const Scoped &) = delete;
-    Scoped &operator=(const Scoped &) = delete;
-};
-
 // A private temporary folder for the programs started while it lives, so that what a run leaves there is this try's
 // alone and its changes count.
-struct TempFolder : Scoped {
+struct TempFolder : env_test::ScopedEnv {
     explicit TempFolder(const fs::path &folder)
-        : Scoped({{"TMPDIR", folder.u8string()}, {"TEMP", folder.u8string()}, {"TMP", folder.u8string()}}) {
+        : ScopedEnv({{"TMPDIR", folder.u8string()}, {"TEMP", folder.u8string()}, {"TMP", folder.u8string()}}) {
         fs::create_directories(folder);
     }
 };

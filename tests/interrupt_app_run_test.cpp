@@ -176,7 +176,7 @@ struct UninstallTry : InstalledApp {
     fs::path under() const { return dir.path; }
     std::string change(const Vars &faults) {
         // Documents, where the backup goes, is looked up below HOME on Linux: a folder of this try's own.
-        fault_run::Scoped home_folder({{"HOME", dir.path.u8string()}});
+        env_test::ScopedEnv home_folder({{"HOME", dir.path.u8string()}});
         std::string seen = fault_run::until_reached(
             [&](int slower) {
                 auto result = run({"--launcher"},

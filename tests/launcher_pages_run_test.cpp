@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 using olvane_test::read_file;
 using olvane_test::write_file;
-using env_test::Env;
+using env_test::ScopedEnv;
 using ini_test::ini_value;
 using text_test::count_of;
 
@@ -67,10 +67,10 @@ struct Install {
 
 struct Started {
     app::os::Process process;
-    Env env;
+    ScopedEnv env;
 };
 
-void prepare(Env &env, const Install &in, const std::string &script) {
+void prepare(ScopedEnv &env, const Install &in, const std::string &script) {
     env.set("VANTOR_INSTALL_DIR", in.root.u8string());
     env.set("VANTOR_APP_USER_BASE", (in.dir / "user").u8string());
     env.set("VANTOR_LOG_DIR", in.logs.u8string());
@@ -93,7 +93,7 @@ struct Display : ::testing::Test {
 
 // Runs the program with --launcher and the script; the exit code.
 int run_app(const Install &in, const std::string &script, const std::vector<std::pair<const char *, std::string>> &extra = {}) {
-    Env env;
+    ScopedEnv env;
     prepare(env, in, script);
     for (const auto &e : extra) env.set(e.first, e.second);
     app::os::Process process;
@@ -383,7 +383,7 @@ TEST_F(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
     ASSERT_TRUE(fs::exists(in.settings()));
     fs::create_directories(in.data / "settings.ini.tmp"); // the temporary file cannot be made
 
-    Env env;
+    ScopedEnv env;
     prepare(env, in, "0:ui:display.fullscreen;700:ui:display.fullscreen.on;1500:shot:" + in.shot("failed") +
                          ";6000:ui:Retry save;7000:quit");
     app::os::Process process;

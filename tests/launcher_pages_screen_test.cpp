@@ -286,7 +286,7 @@ TEST_F(Screen, AnotherPageOpensAtItsTop) {
 
 // A preset an override refuses saves nothing, so it must not clear the footer of an earlier failed save.
 TEST_F(Screen, RefusedPresetKeepsAFailedSaveShown) {
-    env_test::Env aspect;
+    env_test::ScopedEnv aspect;
     aspect.set("OLVANE_ASPECT", "16:9");
     pc_settings_open(settings.u8string().c_str());
     fs::create_directories(dir / "settings.ini.tmp");

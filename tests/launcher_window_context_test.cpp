@@ -839,9 +839,7 @@ TEST_F(UiContext, TooltipStaysInsideTheWindow) {
 TEST(UiContextFonts, WindowsFolderOutsideAsciiLeavesTheBodyFace) {
     if (std::string(OLVANE_EXE_SUFFIX) != ".exe") GTEST_SKIP() << "the Windows folder names the faces on Windows only";
     ASSERT_EQ(pc_settings_open(nullptr), 0);
-    const char *before = std::getenv("WINDIR");
-    const std::string kept = before ? before : "";
-    app::os::set_env("WINDIR", "C:/W\xC3\xADndows"); // "Wíndows"
+    env_test::ScopedEnv windir("WINDIR", "C:/W\xC3\xADndows"); // "Wíndows"
     ui_lock();
     ui_context_begin(nullptr);
     EXPECT_EQ(pcui::display_font(), nullptr);
@@ -849,10 +847,6 @@ TEST(UiContextFonts, WindowsFolderOutsideAsciiLeavesTheBodyFace) {
     EXPECT_FALSE(ImGui::GetIO().Fonts->Fonts.empty());
     ui_context_end();
     ui_unlock();
-    if (before)
-        app::os::set_env("WINDIR", kept);
-    else
-        app::os::unset_env("WINDIR");
 }
 
 namespace {
@@ -901,7 +895,7 @@ TEST(UiContextFonts, DesktopFacesThroughFontconfig) {
         SCOPED_TRACE(c.name);
         fs::path at = dir.path / c.name;
         fs::create_directories(at);
-        env_test::Env env;
+        env_test::ScopedEnv env;
         env.set("FONTCONFIG_FILE", font_config(at, c.folders).u8string());
         pcui::platform::FontFaces faces = pcui::platform::font_faces();
         EXPECT_EQ(faces.body, c.body.u8string());

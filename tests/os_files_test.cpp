@@ -1,6 +1,7 @@
 // Files, folders, links and shortcuts: the shared read, the lock, the writable probe, the per-user and desktop
 // folders, folder links and the game's relink, link-aware removal, shortcuts and the safe rewrite.
 #include "app_os.h"
+#include "env_scope.h"
 #include "json_values.h"
 #include "test_support.h"
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using env_test::ScopedEnv;
 using olvane_test::TempDir;
 using olvane_test::read_file;
 using olvane_test::write_file;
@@ -20,27 +22,6 @@ namespace {
 
 bool posix_forms() { return std::string(app::os::shortcut_file_name()).find(".desktop") != std::string::npos; }
 bool under_wine() { return std::getenv("WINEPREFIX") != nullptr; }
-
-struct ScopedEnv {
-    std::string name;
-    std::string old;
-    bool had;
-    ScopedEnv(const char *n, const char *value) : name(n) {
-        const char *v = std::getenv(n);
-        had = v != nullptr;
-        old = v ? v : "";
-        if (value)
-            app::os::set_env(n, value);
-        else
-            app::os::unset_env(n);
-    }
-    ~ScopedEnv() {
-        if (had)
-            app::os::set_env(name.c_str(), old);
-        else
-            app::os::unset_env(name.c_str());
-    }
-};
 
 int run(const std::vector<std::string> &argv) {
     app::os::Process process;

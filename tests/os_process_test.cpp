@@ -1,6 +1,7 @@
 // Child processes: the Windows quoting rule, starting, watching and exit codes, the environment a child gets, and
 // the two calls that end this process (run through a probe program, since they exit).
 #include "app_os.h"
+#include "env_scope.h"
 #include "json_values.h"
 #include "test_support.h"
 
@@ -13,6 +14,7 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using env_test::ScopedEnv;
 using olvane_test::TempDir;
 
 namespace {
@@ -29,13 +31,6 @@ fs::path folder_of(const std::string &text) {
 fs::path probe_path() { return olvane_test::bin_dir() / (std::string("os_process_probe") + OLVANE_EXE_SUFFIX); }
 
 std::string standin() { return olvane_test::standin_path().u8string(); }
-
-// A variable of this process for the length of a test.
-struct ScopedEnv {
-    std::string name;
-    ScopedEnv(const char *n, const std::string &value) : name(n) { app::os::set_env(n, value); }
-    ~ScopedEnv() { app::os::unset_env(name.c_str()); }
-};
 
 std::map<std::string, std::string> report_of(const fs::path &file) {
     return app::json_values(olvane_test::read_file(file));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_os.h"
+#include "env_scope.h"
 #include "test_support.h"
 
 namespace {
@@ -14,17 +15,8 @@ namespace fs = std::filesystem;
 
 std::string path_separator() { return std::string(OLVANE_EXE_SUFFIX) == ".exe" ? ";" : ":"; }
 
-struct SavedPath {
-    std::string value;
-    SavedPath() {
-        const char *path = std::getenv("PATH");
-        value = path ? path : "";
-    }
-    ~SavedPath() { app::os::set_env("PATH", value); }
-};
-
 TEST(OsRunners, FindOnPathSearchesOnlyAbsolutePathFolders) {
-    SavedPath saved;
+    env_test::ScopedEnv path;
     olvane_test::TempDir dir;
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "empty");
@@ -35,13 +27,13 @@ TEST(OsRunners, FindOnPathSearchesOnlyAbsolutePathFolders) {
     std::string sep = path_separator();
     fs::path before = fs::current_path();
     ASSERT_TRUE(app::os::change_dir(dir.path));
-    app::os::set_env("PATH", "." + sep + sep + (dir / "decoy").u8string() + sep + (dir / "empty").u8string() + sep +
+    path.set("PATH", "." + sep + sep + (dir / "decoy").u8string() + sep + (dir / "empty").u8string() + sep +
                                  (dir / "bin").u8string());
     EXPECT_EQ(app::os::find_on_path("tool-x.exe"), dir / "bin" / "tool-x.exe");
     EXPECT_EQ(app::os::find_on_path("missing.exe"), fs::path());
     EXPECT_EQ(app::os::find_on_path(""), fs::path());
     EXPECT_EQ(app::os::find_on_path("bin/tool-x.exe"), fs::path()) << "a name, not a path";
-    app::os::set_env("PATH", "." + sep + "bin");
+    path.set("PATH", "." + sep + "bin");
     EXPECT_EQ(app::os::find_on_path("tool-x.exe"), fs::path()) << "never the working folder";
     app::os::change_dir(before);
 }

@@ -33,7 +33,7 @@ TEST(OsSignals, AChildKilledBySignalReports128PlusItsNumberAndIsLogged) {
     for (int sig : {15, 9, 11}) {
         TempDir temp;
         olvane_test::write_file(temp / "plan.txt", "signal " + std::to_string(sig) + "\nexit 0\n");
-        env_test::Env env;
+        env_test::ScopedEnv env;
         env.set("OLVANE_STANDIN_PLAN", (temp / "plan.txt").u8string());
         app::os::Process process;
         std::string error;
@@ -56,7 +56,7 @@ TEST(OsSignals, AChildStartsWithDefaultSignalsAndNoneBlocked) {
     const fs::path started = temp / "started.txt", game = temp / "game.txt";
     // The stand-in starts its child through app::os::start; the process probe runs the game in its place.
     olvane_test::write_file(temp / "plan.txt", "run " + probe + " report " + started.generic_u8string() + "\n");
-    env_test::Env env;
+    env_test::ScopedEnv env;
     env.set("OLVANE_STANDIN_PLAN", (temp / "plan.txt").u8string());
     EXPECT_EQ(run({probe, "disturbed", standin()}), 0);
     EXPECT_EQ(run({probe, "disturbed", probe_path().u8string(), "run-in-place", "", temp.path.u8string(),
@@ -77,7 +77,7 @@ TEST(OsSignals, AnIgnoredChildSignalIsPutBackSoExitCodesStayReadable) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGCHLD, &ignore, &saved);
-    env_test::Env env;
+    env_test::ScopedEnv env;
     env.set("OLVANE_STANDIN_EXIT", "7");
     testing::internal::CaptureStderr();
     const int unread = run({standin()});

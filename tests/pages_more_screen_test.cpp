@@ -7,7 +7,7 @@
 #include "pages_more_ui.h"
 
 namespace fs = std::filesystem;
-using env_test::Env;
+using env_test::ScopedEnv;
 using olvane_test::write_file;
 
 namespace {
@@ -70,7 +70,7 @@ TEST_F(LanguagePage, LanguageModLineFollowsTheEffectivePack) {
 }
 
 TEST_F(LanguagePage, LanguageModLineForTheEnvironmentOverride) {
-    Env env;
+    ScopedEnv env;
     env.set("OLVANE_LANGUAGE_PACK", "some-pack");
     pc_settings_open(settings.u8string().c_str()); // overrides are read when the settings open
     ui.frames(2);
@@ -110,7 +110,7 @@ TEST_F(CheatsPage, HeroPickerListsTheRosterAndSavesTheChoice) {
 }
 
 TEST_F(CheatsPage, HeroPickerLockedByItsVariable) {
-    Env env;
+    ScopedEnv env;
     env.set("OLVANE_CHEAT_STORY_HERO", "3");
     pc_settings_open(settings.u8string().c_str());
     ui.frames(2);
@@ -141,7 +141,7 @@ TEST_F(CheatsPage, UnlockAllOnlyAfterTheConfirmation) {
 }
 
 TEST_F(HelpPage, GameLogsRowOnlyWhenKeptApart) {
-    Env env;
+    ScopedEnv env;
     env.set("VANTOR_LOG_DIR", (dir / "logs").u8string());
     env.set("VANTOR_GAME_LOG_DIR", (dir / "logs").u8string());
     ui.frames(2);

@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "app_os.h"
+#include "env_scope.h"
 #include "home_moves.h"
 #include "paths.h"
 #include "test_support.h"
@@ -144,17 +145,7 @@ TEST(PlacementUnpack, TheTemporaryArchiveIsANewFileOfItsOwn) {
     TempDir dir;
     fs::path tmp = dir / "tmp";
     fs::create_directories(tmp);
-    struct Env {
-        const char *name;
-        std::string old;
-        bool had;
-    } vars[] = {{"TMPDIR", "", false}, {"TMP", "", false}, {"TEMP", "", false}};
-    for (Env &v : vars) {
-        const char *value = std::getenv(v.name);
-        v.had = value != nullptr;
-        v.old = value ? value : "";
-        app::os::set_env(v.name, tmp.u8string());
-    }
+    env_test::ScopedEnv own_temp({{"TMPDIR", tmp.u8string()}, {"TMP", tmp.u8string()}, {"TEMP", tmp.u8string()}});
     const std::string id = std::to_string(app::os::process_id());
     fs::path planted = tmp / ("VantorOlvane-payload-" + id + ".zip");
     olvane_test::write_file(dir / "players-file.txt", "mine");
@@ -172,13 +163,6 @@ TEST(PlacementUnpack, TheTemporaryArchiveIsANewFileOfItsOwn) {
     for (const auto &entry : fs::directory_iterator(tmp))
         left.push_back(entry.path().filename().u8string());
     EXPECT_EQ(left, std::vector<std::string>{planted.filename().u8string()}) << "the archive is gone";
-
-    for (const Env &v : vars) {
-        if (v.had)
-            app::os::set_env(v.name, v.old);
-        else
-            app::os::unset_env(v.name);
-    }
 }
 
 TEST(PlacementUnpack, AnArchiveWithoutManifestOrNoArchiveAtAllLeavesNothing) {

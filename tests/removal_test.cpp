@@ -2,6 +2,7 @@
 // the app has ended; anything else, and any folder that still holds something, stays.
 #include "app_os.h"
 #include "app_process.h"
+#include "env_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -62,16 +63,11 @@ struct App {
     std::string run(const fs::path &shortcut, int stay_ms = 1500) {
         // The app gets a temporary folder of its own, so script() finds this run's script and no other test's;
         // this process keeps its own.
-        const char *tmp = std::getenv("TMPDIR");
-        std::string old_tmp = tmp ? tmp : "";
         fs::create_directories(dir / "tmp");
-        app_test::prepare_env(dir / "base", {{"TMPDIR", (dir / "tmp").u8string()}});
+        env_test::ScopedEnv own_tmp("TMPDIR", (dir / "tmp").u8string());
+        app_test::prepare_env(dir / "base", {});
         app_test::run_program(dir.path, home / "VantorOlvane.exe",
                               {shortcut.u8string(), user.u8string(), (dir / "answer").u8string(), std::to_string(stay_ms)});
-        if (tmp)
-            app::os::set_env("TMPDIR", old_tmp);
-        else
-            app::os::unset_env("TMPDIR");
         return olvane_test::read_file(dir / "answer");
     }
     fs::path script() const {

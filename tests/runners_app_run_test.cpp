@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_os.h"
+#include "env_scope.h"
 #include "test_support.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
     fs::path source = dir / "game";
     fs::path journal = data / "mod-manager" / "journal.json";
     fs::path calls = dir / "calls.txt";
-    std::vector<std::string> names;
+    env_test::ScopedEnv env;
 
     void SetUp() override {
         const char *display = std::getenv("DISPLAY");
@@ -49,14 +50,7 @@ protected:
                        ", \"executable\": " + json_string(olvane_test::standin_path().u8string()) +
                        ", \"version\": \"2.4.0\"}");
     }
-    void TearDown() override {
-        for (const std::string &n : names)
-            app::os::unset_env(n.c_str());
-    }
-    void set(const char *name, const std::string &value) {
-        app::os::set_env(name, value);
-        names.push_back(name);
-    }
+    void set(const char *name, const std::string &value) { env.set(name, value); }
 
     // Every child runs the plan (the game too, since it inherits the plan): each records its first argument and
     // command; a "recover" that `mends` removes the journal.

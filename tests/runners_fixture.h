@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app_os.h"
+#include "env_scope.h"
 #include "json_values.h"
 #include "mod_jobs.h"
 #include "pc_settings_catalog.h"
@@ -31,17 +32,14 @@ inline std::string utf8(const fs::path &path) { return path.u8string(); }
 // PATH holding only `folder`, with the stand-in in it under the system Python's name; the old PATH comes back at the
 // end of the case.
 struct SystemPython {
-    std::string saved;
+    env_test::ScopedEnv path;
     fs::path program;
     explicit SystemPython(const fs::path &folder) {
-        const char *path = std::getenv("PATH");
-        saved = path ? path : "";
         fs::create_directories(folder);
         program = folder / app::os::python_program();
         fs::copy_file(olvane_test::standin_path(), program);
-        app::os::set_env("PATH", utf8(folder));
+        path.set("PATH", utf8(folder));
     }
-    ~SystemPython() { app::os::set_env("PATH", saved); }
 };
 
 // A path written into a plan: forward slashes, since the plan reads a backslash before n, r or t as an escape.

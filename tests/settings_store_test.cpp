@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app_os.h"
+#include "env_scope.h"
 #include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using env_test::ScopedEnv;
 
 // ---- The table and the fixture ---------------------------------------------------------------------------------
 
@@ -58,13 +60,6 @@ std::vector<OlvaneSetting> test_table() {
 std::vector<std::string> g_reports;
 void collect(const char *message) { g_reports.emplace_back(message); }
 
-struct ScopedEnv {
-    const char *name;
-    ScopedEnv(const char *n, const std::string &value) : name(n) { app::os::set_env(name, value); }
-    ~ScopedEnv() { app::os::unset_env(name); }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-};
 
 std::string fixture(const std::string &name) {
     return olvane_test::read_file(olvane_test::fixtures() / "settings" / name);

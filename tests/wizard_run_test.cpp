@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-using env_test::Env;
+using env_test::ScopedEnv;
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(WizardRun, ThreeStepsThenSetupWithoutTheBuildTools) {
                                               "on --operation\nlog {opt:--operation} dump={opt:--dump}\n"
                                               "on --install-prerequisites\nlog prerequisites\n");
 
-    Env env;
+    ScopedEnv env;
     env.set("VANTOR_APP_USER_BASE", (dir / "user").u8string());
     env.set("VANTOR_LOG_DIR", logs.u8string());
     env.set("OLVANE_APP_NO_DIALOG", "1");
