@@ -6,6 +6,7 @@
 #include "fault_point.h"
 #include "hex_text.h"
 #include "process_end.h"
+#include "process_start.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -368,55 +369,23 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
 
 // ---- Child processes --------------------------------------------------------------------------------------------------
 
-bool start(const std::vector<std::string> &argv, const std::vector<std::string> *env, Process *process,
-           std::string *error) {
-    std::string ignored;
-    std::string &why = error ? *error : ignored;
-    *process = Process{};
-    if (argv.empty()) {
-        why = "nothing to start";
-        return false;
-    }
+// A POSIX child has no window of its own either way.
+bool start_child(const std::vector<std::string> &argv, const std::vector<std::string> *env, const fs::path &dir,
+                 ChildWindow, intptr_t *id, std::string *error) {
     pid_t pid = 0;
-    if (!spawn(argv, env, {}, &pid, &why))
+    if (!spawn(argv, env, dir, &pid, error))
         return false;
-    process->id = pid;
-    process->name = program_name(argv[0]);
-    why.clear();
+    *id = pid;
     return true;
 }
+
+void let_go(Process &) {}
+
+int wait_in_place(Process &process) { return wait(process); }
 
 int finished(Process &process) { return watch(process, false); }
 
 int wait(Process &process) { return watch(process, true); }
-
-std::string replace_with(const std::vector<std::string> &argv) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    Process process;
-    std::string error;
-    if (!start(argv, nullptr, &process, &error))
-        return error;
-    std::exit(0); // the new copy is not waited for: it may replace this program's file
-}
-
-std::string run_in_place(const std::vector<std::string> &argv, const fs::path &dir) {
-    if (argv.empty())
-        return "nothing to start";
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = 0;
-    std::string error;
-    if (!spawn(argv, nullptr, dir, &pid, &error))
-        return error;
-    Process process;
-    process.id = pid;
-    process.name = program_name(argv[0]);
-    int code = wait(process);
-    std::fprintf(stderr, "[APP] the game ended (exit %s)\n", exit_text(process).c_str());
-    std::fflush(stderr);
-    std::exit(code); // play.lock stays held until here: exactly as long as the game ran
-}
 
 void own_child_ends() {
     struct sigaction plain {};

@@ -7,6 +7,7 @@
 #include "hex_text.h"
 #include "os_win32_text.h"
 #include "process_end.h"
+#include "process_start.h"
 
 #include <windows.h>
 
@@ -277,59 +278,37 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
 
 // ---- Child processes --------------------------------------------------------------------------------------------------
 
-bool start(const std::vector<std::string> &argv, const std::vector<std::string> *env, Process *process,
-           std::string *error) {
-    std::string ignored;
-    std::string &why = error ? *error : ignored;
-    *process = Process{};
-    if (argv.empty()) {
-        why = "nothing to start";
-        return false;
-    }
+bool start_child(const std::vector<std::string> &argv, const std::vector<std::string> *env, const fs::path &dir,
+                 ChildWindow window, intptr_t *id, std::string *error) {
     PROCESS_INFORMATION info;
-    if (!create(argv, env, CREATE_NO_WINDOW, {}, &info, &why))
+    if (!create(argv, env, window == ChildWindow::Own ? 0 : CREATE_NO_WINDOW, dir, &info, error))
         return false;
-    process->id = reinterpret_cast<intptr_t>(info.hProcess);
-    process->name = program_name(argv[0]);
-    why.clear();
+    *id = reinterpret_cast<intptr_t>(info.hProcess);
     return true;
+}
+
+void let_go(Process &process) {
+    CloseHandle(reinterpret_cast<HANDLE>(process.id));
+    process.id = 0;
+}
+
+// Not through `wait`: the game's end is logged once, by run_in_place, and its whole code (a crash's too) is the exit
+// code.
+int wait_in_place(Process &process) {
+    HANDLE handle = reinterpret_cast<HANDLE>(process.id);
+    WaitForSingleObject(handle, INFINITE);
+    DWORD code = 0;
+    if (!GetExitCodeProcess(handle, &code))
+        code = 4; // unknown is a failure, never a success
+    CloseHandle(handle);
+    process.id = 0;
+    process.code = code;
+    return static_cast<int>(code);
 }
 
 int finished(Process &process) { return watch(process, 0); }
 
 int wait(Process &process) { return watch(process, INFINITE); }
-
-std::string replace_with(const std::vector<std::string> &argv) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    Process process;
-    std::string error;
-    if (!start(argv, nullptr, &process, &error))
-        return error;
-    CloseHandle(reinterpret_cast<HANDLE>(process.id));
-    std::exit(0); // at once: the new copy may replace or remove this program's file
-}
-
-std::string run_in_place(const std::vector<std::string> &argv, const fs::path &dir) {
-    if (argv.empty())
-        return "nothing to start";
-    std::fflush(stdout);
-    std::fflush(stderr);
-    PROCESS_INFORMATION info;
-    std::string error;
-    if (!create(argv, nullptr, 0, dir, &info, &error)) // the game has its own window
-        return error;
-    WaitForSingleObject(info.hProcess, INFINITE);
-    DWORD code = 0;
-    if (!GetExitCodeProcess(info.hProcess, &code))
-        code = 4; // unknown is a failure, never a success
-    CloseHandle(info.hProcess);
-    Process ended;
-    ended.code = code;
-    std::fprintf(stderr, "[APP] the game ended (exit %s)\n", exit_text(ended).c_str());
-    std::fflush(stderr);
-    std::exit(static_cast<int>(code)); // the whole code, a crash's too; play.lock stays held until here
-}
 
 void own_child_ends() {}
 

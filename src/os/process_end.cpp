@@ -17,11 +17,6 @@ std::string exit_text(const Process &process) {
     return text;
 }
 
-std::string program_name(const std::string &program) {
-    size_t cut = program.find_last_of("/\\");
-    return cut == std::string::npos ? program : program.substr(cut + 1);
-}
-
 int report_end(Process &process, uint32_t code, End how) {
     process.id = 0;
     process.code = code;

@@ -11,7 +11,4 @@ enum class End { Exited, Signalled, Unreadable };
 // Forgets `process`, keeps `code` in it and logs an abnormal end; the value `finished` and `wait` give for it.
 int report_end(Process &process, uint32_t code, End how);
 
-// argv[0]'s file name, for the record.
-std::string program_name(const std::string &program);
-
 } // namespace app::os
