@@ -5,6 +5,7 @@
 //   List       moves_text, parse_moves
 //   Change     make_moves, finish_moves
 #include "home_moves.h"
+#include "log_line.h"
 
 #include "record_file.h"
 
@@ -112,9 +113,8 @@ Locked lock_home(const fs::path &home, unsigned long wait_ms, HomeLock *lock) {
         if (waited >= wait_ms)
             return Locked::Busy;
         if (!said) {
-            std::fprintf(stderr, "[APP] waiting for another copy of the app that is changing %s\n",
+            app::log_line("APP", "waiting for another copy of the app that is changing %s",
                          text_of(home).c_str());
-            std::fflush(stderr);
             said = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -178,9 +178,8 @@ std::string make_moves(const fs::path &home, const std::vector<Move> &moves, con
             continue;
         if (why.empty())
             why = "it is not there";
-        std::fprintf(stderr, "[APP] could not rename %s to %s: %s\n", text_of(from).c_str(), text_of(to).c_str(),
+        app::log_line("APP", "could not rename %s to %s: %s", text_of(from).c_str(), text_of(to).c_str(),
                      why.c_str());
-        std::fflush(stderr);
         undo(home, moves, made, ops);
         forget_moves(home);
         if (failed)
@@ -197,7 +196,7 @@ bool finish_moves(const fs::path &home, const std::string &program_name, const M
     if (read_record(home / k_home_moves, &text, 65536)) {
         std::vector<Move> moves;
         if (!parse_moves(text, &moves)) {
-            std::fprintf(stderr, "[APP] %s is not a list of changes; it is left out\n",
+            app::log_line("APP", "%s is not a list of changes; it is left out",
                          text_of(home / k_home_moves).c_str());
         } else {
             // Every move before the first one not made is made: the renames go on where they stopped.
@@ -211,14 +210,13 @@ bool finish_moves(const fs::path &home, const std::string &program_name, const M
                     break;
             }
             if (made < moves.size()) {
-                std::fprintf(stderr, "[APP] could not finish the change of %s an earlier run began (%s); undoing it\n",
+                app::log_line("APP", "could not finish the change of %s an earlier run began (%s); undoing it",
                              text_of(home).c_str(), why.c_str());
                 undo(home, moves, made, ops);
             } else {
-                std::fprintf(stderr, "[APP] finished the change of %s an earlier run left half done\n",
+                app::log_line("APP", "finished the change of %s an earlier run left half done",
                              text_of(home).c_str());
             }
-            std::fflush(stderr);
         }
         forget_moves(home);
         acted = true;
@@ -230,7 +228,7 @@ bool finish_moves(const fs::path &home, const std::string &program_name, const M
                                     std::pair<fs::path, fs::path>{home / "payload", home / "payload.old"}}) {
         std::string why;
         if (!exists_at(name) && exists_at(old) && ops.rename(old, name, &why)) {
-            std::fprintf(stderr, "[APP] put %s back in place\n", text_of(name).c_str());
+            app::log_line("APP", "put %s back in place", text_of(name).c_str());
             acted = true;
         }
     }

@@ -8,6 +8,7 @@
 //   Worker     the copy, the location record, the marker, the desktop shortcut
 //   Dialogs    what SDL's dialogs answer, handed to the page at the top of a frame
 #include "install_choices.h"
+#include "log_line.h"
 #include "self_install.h"
 
 #include "app.h"
@@ -115,11 +116,11 @@ fs::path make_desktop_shortcut(const fs::path &folder) {
     if (!desktop.empty() && fs::is_directory(desktop, ec)) {
         fs::path link = desktop / os::shortcut_file_name();
         if (os::make_shortcut(link, folder / k_program, &error)) {
-            std::fprintf(stderr, "[APP] desktop shortcut: %s\n", text_of(link).c_str());
+            app::log_line("APP", "desktop shortcut: %s", text_of(link).c_str());
             return link;
         }
     }
-    std::fprintf(stderr, "[APP] desktop shortcut not made (%s)\n", error.c_str());
+    app::log_line("APP", "desktop shortcut not made (%s)", error.c_str());
     return {};
 }
 
@@ -329,10 +330,10 @@ bool take_worker_answer() {
     std::lock_guard<std::mutex> hold(g_result_lock);
     if (!g_result.empty()) {
         g_error = g_result;
-        std::fprintf(stderr, "[APP] installing the app: %s\n", g_error.c_str());
+        app::log_line("APP", "installing the app: %s", g_error.c_str());
         return false;
     }
-    std::fprintf(stderr, "[APP] installed the app in %s\n", g_folder);
+    app::log_line("APP", "installed the app in %s", g_folder);
     std::vector<std::string> &next = relaunch();
     next.clear();
     next.push_back(text_of(path_of(g_folder) / k_program));

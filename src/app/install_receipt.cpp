@@ -4,6 +4,7 @@
 //           the play lock
 
 #include "install_receipt.h"
+#include "log_line.h"
 
 #include "app.h"
 #include "installed_ini.h"
@@ -102,7 +103,7 @@ void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
     auto moved = json_values(copy);
     std::filesystem::path executable = path_of(moved["executable"]);
     if (!os::is_program(executable)) {
-        std::fprintf(stderr, "[APP] the folder moved, but %s is not there; the receipt is left as it is\n",
+        app::log_line("APP", "the folder moved, but %s is not there; the receipt is left as it is",
                      moved["executable"].c_str());
         return;
     }
@@ -125,7 +126,7 @@ void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
         return;
     text = copy;
 
-    std::fprintf(stderr, "[APP] the folder was moved from %s: its receipt now names %s\n",
+    app::log_line("APP", "the folder was moved from %s: its receipt now names %s",
                  text_of(old_root.parent_path()).c_str(), text_of(here).c_str());
 }
 
@@ -133,10 +134,10 @@ void follow_moved_game_link(const std::filesystem::path &source, const std::file
     std::filesystem::path target = data / "extracted";
     switch (os::relink_game(source / "game", target)) {
     case os::Relink::Done:
-        std::fprintf(stderr, "[APP] the game's link to the dump now points at %s\n", text_of(target).c_str());
+        app::log_line("APP", "the game's link to the dump now points at %s", text_of(target).c_str());
         break;
     case os::Relink::Failed:
-        std::fprintf(stderr, "[APP] the game's link to the dump could not be pointed at %s; Repair makes it again\n",
+        app::log_line("APP", "the game's link to the dump could not be pointed at %s; Repair makes it again",
                      text_of(target).c_str());
         break;
     case os::Relink::Unneeded:
@@ -253,7 +254,7 @@ void remember_install(const std::filesystem::path &root) {
     std::string error;
     if (!os::replace_file(record, "{\"install\": \"" + escaped + "\"}\n", ".new", &error))
         return;
-    std::fprintf(stderr, "[APP] remembering the install folder %s\n", text_of(root).c_str());
+    app::log_line("APP", "remembering the install folder %s", text_of(root).c_str());
 }
 
 void forget_install() {

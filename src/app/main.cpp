@@ -2,6 +2,7 @@
 // hand-off prefix, options, locations, session log, temporary leftovers, placement, clean-up and lock, receipt,
 // video, launcher window, then relaunch, quit or play.
 #include "app.h"
+#include "log_line.h"
 #include "app_update.h"
 #include "record_file.h"
 #include "setup_runs.h"
@@ -25,8 +26,7 @@
 namespace {
 
 [[noreturn]] void fail(const std::string &message) {
-    std::fprintf(stderr, "[APP] %s\n", message.c_str());
-    std::fflush(stderr);
+    app::log_line("APP", "%s", message.c_str());
     if (!app::env_value("OLVANE_APP_NO_DIALOG"))
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Vantor Olvane", message.c_str(), nullptr);
     std::exit(1);
@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
 
     // What interrupted unpacks and setup runs of copies that no longer run left in the temporary folder.
     if (int removed = app::os::remove_temp_leftovers())
-        std::fprintf(stderr, "[APP] removed %d temporary leftover(s) of copies that ended\n", removed);
+        app::log_line("APP", "removed %d temporary leftover(s) of copies that ended", removed);
 
     // 7, 8. Placement.
     if (!options.has_payload && !app::env_value("VANTOR_SETUP_PAYLOAD")) {
@@ -145,7 +145,7 @@ int main(int argc, char **argv) {
     std::string why;
     if (!app::load_install(&why)) {
         if (!why.empty())
-            std::fprintf(stderr, "[APP] %s\n", why.c_str());
+            app::log_line("APP", "%s", why.c_str());
         pc_settings_open("");
     }
     const app::Install &in = app::install();
@@ -153,10 +153,9 @@ int main(int argc, char **argv) {
     // 12. The start-up line.
     std::string payload = app::payload().empty() ? "none" : app::text_of(app::payload());
     std::string state = in.installed ? "v" + in.version : "not installed";
-    std::fprintf(stderr, "[APP] Vantor Olvane %s: install %s (%s), setup files %s (v%s)%s\n", VANTOR_VERSION,
+    app::log_line("APP", "Vantor Olvane %s: install %s (%s), setup files %s (v%s)%s", VANTOR_VERSION,
                  app::text_of(in.root).c_str(), state.c_str(), payload.c_str(), app::payload_version().c_str(),
                  app::just_updated() ? ", just updated" : "");
-    std::fflush(stderr);
 
     // 13. Video.
     if (!SDL_Init(SDL_INIT_VIDEO))
@@ -191,7 +190,7 @@ int main(int argc, char **argv) {
         else
             app::os::unset_env("OLVANE_LAUNCHER_SCRIPT");
         app::os::unset_env("OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE");
-        std::fprintf(stderr, "[APP] starting the updated app: %s\n", app::relaunch().front().c_str());
+        app::log_line("APP", "starting the updated app: %s", app::relaunch().front().c_str());
         std::string why = app::os::replace_with(app::relaunch());
         // A new program that cannot start gives way to this one again, which says so.
         if (app::undo_update(why))
@@ -208,7 +207,7 @@ int main(int argc, char **argv) {
     // 18. Play: the lock stays held for exactly as long as the game runs.
     SDL_Quit();
     std::string executable = app::text_of(in.executable);
-    std::fprintf(stderr, "[APP] starting %s --no-launcher\n", executable.c_str());
+    app::log_line("APP", "starting %s --no-launcher", executable.c_str());
     app::os::set_env("VANTOR_LOG_DIR", app::text_of(in.source / "logs"));
     fail(start_failure("The game could not be started", app::os::run_in_place({executable, "--no-launcher"}, in.source),
                        " Select Repair to fix it."));

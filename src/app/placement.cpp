@@ -2,6 +2,7 @@
 // home copy keeps its payload equal to the one it carries, any other copy (as a rule the download) updates the
 // home copy when it is older or another build and hands over to it, and without a home the install page opens.
 #include "self_install.h"
+#include "log_line.h"
 
 #include "app.h"
 #include "home_moves.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 // A one-folder install moved or copied here: this folder is the home now, and a desktop shortcut left pointing
 // at the old place follows it.
 void adopt_moved_folder(const fs::path &me, const fs::path &here, const fs::path &old_home) {
-    std::fprintf(stderr, "[APP] this folder holds the app now (it was in %s)\n", text_of(old_home).c_str());
+    app::log_line("APP", "this folder holds the app now (it was in %s)", text_of(old_home).c_str());
     record_home(here);
     fs::path desktop = os::desktop_folder();
     if (desktop.empty())
@@ -34,7 +35,7 @@ void adopt_moved_folder(const fs::path &me, const fs::path &here, const fs::path
         return;
     std::string error;
     if (os::make_shortcut(link, me, &error))
-        std::fprintf(stderr, "[APP] desktop shortcut now points at %s\n", text_of(me).c_str());
+        app::log_line("APP", "desktop shortcut now points at %s", text_of(me).c_str());
 }
 
 } // namespace
@@ -84,12 +85,12 @@ Placement place_app(std::string *error) {
         home_version == VANTOR_VERSION && read_first_line(h / "payload.sha256") != payload_digest();
 
     if (newer(VANTOR_VERSION, home_version) || other_build_same_version) {
-        std::fprintf(stderr, "[APP] updating the installed app in %s from v%s to v%s%s\n", text_of(h).c_str(),
+        app::log_line("APP", "updating the installed app in %s from v%s to v%s%s", text_of(h).c_str(),
                      home_version.c_str(), VANTOR_VERSION,
                      other_build_same_version ? " (another build of the same version)" : "");
         std::string reason = place_into(h, true);
         if (!reason.empty()) {
-            std::fprintf(stderr, "[APP] could not update the installed app: %s\n", reason.c_str());
+            app::log_line("APP", "could not update the installed app: %s", reason.c_str());
             install_page_show(text_of(h), first_run().dump,
                               "Could not update the installed app: " + reason +
                                   " Retry installation below. The existing copy was kept.",
@@ -103,7 +104,7 @@ Placement place_app(std::string *error) {
     next.push_back(text_of(h / k_program));
     for (const std::string &arg : arguments())
         next.push_back(arg);
-    std::fprintf(stderr, "[APP] handing over to the installed app: %s\n", next.front().c_str());
+    app::log_line("APP", "handing over to the installed app: %s", next.front().c_str());
     return Placement::HandOver;
 }
 
@@ -119,7 +120,7 @@ bool ensure_payload(std::string *error) {
         error->clear();
         return true;
     }
-    std::fprintf(stderr, "[APP] unpacking the setup files this app carries into %s\n",
+    app::log_line("APP", "unpacking the setup files this app carries into %s",
                  text_of(folder / "payload").c_str());
     *error = place_into(folder, false);
     return error->empty();

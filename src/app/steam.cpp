@@ -9,6 +9,7 @@
 //   Maintenance      steam_section_reset, steam_busy, steam_asking
 //   Uninstall        steam_remove_now (worker thread, its own process and answer file)
 #include "steam.h"
+#include "log_line.h"
 
 #include "app.h"
 #include "app_os.h"
@@ -97,8 +98,7 @@ void ask(const char *action, bool close) {
         return;
     }
     g_steam.action = action;
-    std::fprintf(stderr, "[APP] steam: %s%s\n", action, close ? " (closing Steam)" : "");
-    std::fflush(stderr);
+    app::log_line("APP", "steam: %s%s", action, close ? " (closing Steam)" : "");
 }
 
 void poll() {
@@ -115,9 +115,8 @@ void poll() {
     s.outdated = s.added && answer.outdated;
     s.message = answer.has_message ? answer.message : code != 0 ? "Steam could not be changed" : "";
     s.details = s.action == "status" ? std::string() : answer.details;
-    std::fprintf(stderr, "[APP] steam: %s exit %s; %s; %s\n", s.action.c_str(), os::exit_text(s.process).c_str(),
+    app::log_line("APP", "steam: %s exit %s; %s; %s", s.action.c_str(), os::exit_text(s.process).c_str(),
                  s.added ? "in the library" : "not in the library", s.message.c_str());
-    std::fflush(stderr);
 
     const bool change = s.action == "add" || s.action == "remove";
     if (code == 4) {
@@ -201,8 +200,7 @@ bool steam_remove_now(std::string *message) {
     int code = os::wait(process);
     *message = read_answer(answer).message;
     os::remove_path(answer, nullptr);
-    std::fprintf(stderr, "[APP] uninstall: steam remove exit %s; %s\n", os::exit_text(process).c_str(), message->c_str());
-    std::fflush(stderr);
+    app::log_line("APP", "uninstall: steam remove exit %s; %s", os::exit_text(process).c_str(), message->c_str());
     return code == 0;
 }
 

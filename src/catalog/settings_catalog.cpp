@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalog_rows.h"
+#include "log_line.h"
 #include "pc_settings_catalog.h"
 
 namespace {
@@ -14,7 +15,7 @@ OlvaneSetting g_settings[PC_SETTINGS_MAX];
 // Kept whole: a path cut to fit a buffer would name some other file.
 std::string g_path;
 
-void settings_log(const char *message) { fprintf(stderr, "[SETTINGS] %s\n", message); }
+void settings_log(const char *message) { app::log_line("SETTINGS", "%s", message); }
 
 // Fills g_settings in the order the file is written; returns the row count. Every filler zeroes the
 // rows it fills, and the rows past them are never written.
@@ -74,17 +75,17 @@ extern "C" int pc_settings_open(const char *path) {
     // Loading no file still forgets what an earlier file left in the store (its kept lines).
     const int count = olvane_settings_load(g_path.empty() ? nullptr : g_path.c_str());
     if (g_path.empty())
-        fprintf(stderr, "[SETTINGS] defaults only (OLVANE_SETTINGS=none)\n");
+        app::log_line("SETTINGS", "defaults only (OLVANE_SETTINGS=none)");
     else if (count < 0)
-        fprintf(stderr, "[SETTINGS] could not read %s; using defaults\n", g_path.c_str());
+        app::log_line("SETTINGS", "could not read %s; using defaults", g_path.c_str());
     else
-        fprintf(stderr, "[SETTINGS] %s (%d value(s) read)\n", g_path.c_str(), count);
+        app::log_line("SETTINGS", "%s (%d value(s) read)", g_path.c_str(), count);
 
     // A first run, or a file from before settings were added, becomes a complete commented file. The
     // count counts lines, so a file that repeats keys may be left as it is; an unreadable one always is.
     if (!g_path.empty() && count >= 0 && static_cast<size_t>(count) < rows &&
         olvane_settings_save(g_path.c_str()) != 0)
-        fprintf(stderr, "[SETTINGS] could not write %s\n", g_path.c_str());
+        app::log_line("SETTINGS", "could not write %s", g_path.c_str());
     return count;
 }
 
@@ -96,7 +97,7 @@ extern "C" int pc_settings_save_checked(void) {
     // While the file could not be read at open, the store reads it again first and refuses to write
     // over a file it still cannot read.
     if (olvane_settings_save(g_path.c_str()) != 0) {
-        fprintf(stderr, "[SETTINGS] could not write %s\n", g_path.c_str());
+        app::log_line("SETTINGS", "could not write %s", g_path.c_str());
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 //   reports     - each bad [gamepad] or [keyboard] value logged once
 //   config      - pc_input_build_config, pc_input_current_padmap, pc_input_prepare_start
 #include "pc_input.h"
+#include "log_line.h"
 
 #include <climits>
 #include <cstdarg>
@@ -45,15 +46,6 @@ int env_number(const char *name) {
     return static_cast<int>(n);
 }
 
-
-void input_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void input_log(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fflush(stderr);
-}
 
 // ---- reports --------------------------------------------------------------------------------------------------------
 
@@ -108,7 +100,7 @@ void read_padmap(InputPadMap *map) {
         int source = xbox_InputMap_SourceFromName(text);
         if (source < 0) {
             if (first_report(&g_pad_reported[c], &g_pad_has_report[c], text))
-                input_log("[INPUT] [gamepad] %s = %s is not a pad control; the default stays\n", name, text);
+                app::log_line("INPUT", "[gamepad] %s = %s is not a pad control; the default stays", name, text);
             continue;
         }
         map->source[c] = static_cast<uint8_t>(source);
@@ -122,7 +114,7 @@ void read_keys(InputBindings *keys) {
         const char *text = olvane_settings_get_text("keyboard", name, buf, sizeof buf, "");
         int rejected = xbox_InputMap_BindingsParse(keys, c, text);
         if (rejected > 0 && first_report(&g_keys_reported[c], &g_keys_has_report[c], text))
-            input_log("[INPUT] [keyboard] %s: %d name(s) are not keys and were ignored\n", name, rejected);
+            app::log_line("INPUT", "[keyboard] %s: %d name(s) are not keys and were ignored", name, rejected);
     }
 }
 
@@ -167,11 +159,11 @@ int pc_input_prepare_start(InputHostConfig *cfg) {
     bool scripted = env_set("OLVANE_PAD_SCRIPT") && !env_on("OLVANE_PAD_HOST");
     const char *host = env("OLVANE_INPUT_HOST");
     if (host && host[0] == '0') {
-        input_log("[INPUT] host input off (OLVANE_INPUT_HOST=0); the toolkit's XInput path answers\n");
+        app::log_line("INPUT", "host input off (OLVANE_INPUT_HOST=0); the toolkit's XInput path answers");
         return 0;
     }
     if ((defaults_only || scripted) && !env_on("OLVANE_INPUT_HOST")) {
-        input_log("[INPUT] host input off for %s runs\n", scripted ? "scripted" : "OLVANE_SETTINGS=none");
+        app::log_line("INPUT", "host input off for %s runs", scripted ? "scripted" : "OLVANE_SETTINGS=none");
         return 0;
     }
     InputHostConfig local;

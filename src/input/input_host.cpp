@@ -12,6 +12,7 @@
 // Lock order: the host lock may be held while SDL is called; the arrival watch (called by SDL) takes only its own
 // spin lock, and the accessors the main thread calls never call SDL, so nothing waits in a circle.
 #include "input_host.h"
+#include "log_line.h"
 
 #include <SDL3/SDL.h>
 
@@ -109,14 +110,6 @@ int g_watch_count = 0;
 std::atomic<int> g_rumble_logged{0};
 std::atomic<int> g_virtual_rumble_logged{0};
 
-void host_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void host_log(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-}
-
 uint64_t now_ms() { return host_os_now_ns() / 1000000ull; }
 
 void set_name(Device *d, const char *name) {
@@ -178,14 +171,14 @@ void assign_device(int d, bool at_start) {
             continue;
         h.slots[s].device = d;
         dev.slot = s;
-        host_log("[INPUT] %s is player %d\n", dev.name, s + 1);
+        app::log_line("INPUT", "%s is player %d", dev.name, s + 1);
         if (void (*callback)(int) = g_pad_slot.load())
             callback(s + 1);
         if (h.cfg.rumble_on_connect && !(dev.is_virtual && at_start))
             h.slots[s].buzz_until = now_ms() + k_connect_buzz_ms;
         return;
     }
-    host_log("[INPUT] %s ignored: all four players have a device\n", dev.name);
+    app::log_line("INPUT", "%s ignored: all four players have a device", dev.name);
 }
 
 // Under the lock.
@@ -193,7 +186,7 @@ void free_device(int d) {
     Host &h = g_host;
     Device &dev = h.devices[d];
     if (dev.slot >= 0) {
-        host_log("[INPUT] %s removed from player %d\n", dev.name, dev.slot + 1);
+        app::log_line("INPUT", "%s removed from player %d", dev.name, dev.slot + 1);
         h.slots[dev.slot].device = -1;
         clear_slot_motors(&h.slots[dev.slot]);
     }
@@ -260,7 +253,7 @@ bool SDLCALL arrival_watch(void *, SDL_Event *event) {
 
 bool SDLCALL virtual_rumble(void *userdata, Uint16 low, Uint16 high) {
     if (g_virtual_rumble_logged.fetch_add(1) < 80)
-        host_log("[INPUT] virtual pad %d rumble: %u %u\n", static_cast<int>(reinterpret_cast<intptr_t>(userdata)),
+        app::log_line("INPUT", "virtual pad %d rumble: %u %u", static_cast<int>(reinterpret_cast<intptr_t>(userdata)),
                  static_cast<unsigned>(low), static_cast<unsigned>(high));
     return true;
 }
@@ -329,7 +322,7 @@ void open_arrival(SDL_JoystickID id) {
         return;
     SDL_Gamepad *pad = SDL_OpenGamepad(id);
     if (!pad) {
-        host_log("[INPUT] could not open pad: %s\n", SDL_GetError());
+        app::log_line("INPUT", "could not open pad: %s", SDL_GetError());
         return;
     }
     int d = record_pad(pad, id);
@@ -431,7 +424,7 @@ int open_start_pads(bool no_pads) {
             continue;
         if (steam_duplicate(id)) {
             const char *name = SDL_GetGamepadNameForID(id);
-            host_log("[INPUT] %s ignored: Steam's virtual gamepad stands for it\n", name ? name : "pad");
+            app::log_line("INPUT", "%s ignored: Steam's virtual gamepad stands for it", name ? name : "pad");
             continue;
         }
         SDL_Gamepad *pad = SDL_OpenGamepad(id);
@@ -452,7 +445,7 @@ void steam_reconcile(bool no_pads) {
         for (int d = 0; d < k_devices; ++d) {
             Device &dev = g_host.devices[d];
             if (dev.used && dev.backend == BACKEND_SDL && !dev.is_virtual && steam_duplicate(dev.id)) {
-                host_log("[INPUT] %s ignored: Steam's virtual gamepad stands for it\n", dev.name);
+                app::log_line("INPUT", "%s ignored: Steam's virtual gamepad stands for it", dev.name);
                 free_device(d);
             }
         }
@@ -477,7 +470,7 @@ void steam_reconcile(bool no_pads) {
             clear_slot_motors(&h.slots[dev.slot]);
             h.slots[s].device = d;
             dev.slot = s;
-            host_log("[INPUT] %s is player %d\n", dev.name, s + 1);
+            app::log_line("INPUT", "%s is player %d", dev.name, s + 1);
             break;
         }
     }
@@ -607,7 +600,7 @@ void apply_rumble(int slot, bool focused, bool stopping) {
         Uint32 run = (low || high) ? static_cast<Uint32>(min_ms + 100 > k_min_run_ms ? min_ms + 100 : k_min_run_ms) : 0;
         bool sent = SDL_RumbleGamepad(pad, low, high, run);
         if ((low || high) && g_rumble_logged.fetch_add(1) < 12)
-            host_log("[INPUT] rumble %u %u on player %d (%s): %s%s\n", static_cast<unsigned>(low),
+            app::log_line("INPUT", "rumble %u %u on player %d (%s): %s%s", static_cast<unsigned>(low),
                      static_cast<unsigned>(high), slot + 1, name, sent ? "sent" : "FAILED ", sent ? "" : SDL_GetError());
     } else if (backend == BACKEND_XINPUT) {
         host_os_xinput_rumble(user, low, high);
@@ -626,7 +619,7 @@ void virtual_hooks(const InputHostConfig &cfg, uint64_t t, bool *late_done) {
     if (cfg.virtual_late_ms > 0 && !*late_done && t >= static_cast<uint64_t>(cfg.virtual_late_ms)) {
         *late_done = true;
         if (attach_virtual_pads(g_virtual_count + 1) > 0)
-            host_log("[INPUT] a virtual pad was plugged in\n");
+            app::log_line("INPUT", "a virtual pad was plugged in");
     }
     if (cfg.virtual_chord_ms > 0 && g_virtual_count > 0 && g_virtual_joysticks[0]) {
         uint64_t c = static_cast<uint64_t>(cfg.virtual_chord_ms);
@@ -692,7 +685,7 @@ void reader(HostOsWaiter *waiter) {
             SDL_AddEventWatch(arrival_watch, nullptr);
             attach_virtual_pads(cfg.virtual_pads);
         } else {
-            host_log("[INPUT] SDL gamepads unavailable (%s); using XInput\n", SDL_GetError());
+            app::log_line("INPUT", "SDL gamepads unavailable (%s); using XInput", SDL_GetError());
         }
     }
     int found = 0;
@@ -719,14 +712,13 @@ void reader(HostOsWaiter *waiter) {
             if (h.devices[d].used)
                 assign_device(d, true);
         keyboard_slot = h.keyboard_slot;
-        host_log("[INPUT] %d pad(s) found (%s); keyboard %s; %d player(s)\n", found, sdl ? "SDL" : "XInput",
+        app::log_line("INPUT", "%d pad(s) found (%s); keyboard %s; %d player(s)", found, sdl ? "SDL" : "XInput",
                  keyboard_slot >= 0 ? "its own player" : (h.keyboard_merged ? "merged into player 1" : "off"),
                  h.players);
     }
-    host_log("[INPUT] poll deadline %d ms; guest-consumed edges %s\n", g_poll_ms, "off");
+    app::log_line("INPUT", "poll deadline %d ms; guest-consumed edges %s", g_poll_ms, "off");
     if (keyboard_slot >= 0)
-        host_log("[INPUT] keyboard and mouse are player %d\n", keyboard_slot + 1);
-    std::fflush(stderr);
+        app::log_line("INPUT", "keyboard and mouse are player %d", keyboard_slot + 1);
     signal_flag(&g_ready);
 
     // Deadlines, not sleeps, so a pass's own time is not added to the period; missed deadlines are skipped.
@@ -772,7 +764,6 @@ void reader(HostOsWaiter *waiter) {
         SDL_UnlockSpinlock(&g_watch_lock);
         SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
     }
-    std::fflush(stderr);
     host_os_timer_resolution(false);
     // Not a thread SDL made, so SDL does not free what it kept for it (its error text).
     SDL_CleanupTLS();

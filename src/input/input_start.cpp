@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app_os.h"
+#include "log_line.h"
 #include "input_host.h"
 #include "pc_input.h"
 
@@ -33,8 +34,7 @@ void pc_input_start(void) {
     const char *usb = std::getenv("OLVANE_USB_PADS");
     if (!usb || !*usb)
         app::os::set_env("OLVANE_USB_PADS", count); // the game, started later, inherits it
-    std::fprintf(stderr, "[INPUT] %d pad(s), %s controller(s) on the hub\n", pads, count.c_str());
-    std::fflush(stderr);
+    app::log_line("INPUT", "%d pad(s), %s controller(s) on the hub", pads, count.c_str());
 }
 
 } // extern "C"

@@ -5,6 +5,7 @@
 //   Script ports        how scripted steps reach the UI
 //   Frame loop          pc_launcher_window
 #include "pc_ui.h"
+#include "log_line.h"
 
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdlrenderer3.h>
@@ -80,13 +81,13 @@ void fit_launcher(SDL_Window *window, bool initial) {
 void save_frame(SDL_Renderer *renderer, const std::string &path) {
     SDL_Surface *frame = SDL_RenderReadPixels(renderer, nullptr);
     if (!frame) {
-        std::fprintf(stderr, "[UI] launcher: cannot read the frame: %s\n", SDL_GetError());
+        app::log_line("UI", "launcher: cannot read the frame: %s", SDL_GetError());
         return;
     }
     if (SDL_SaveBMP(frame, path.c_str()))
-        std::fprintf(stderr, "[UI] launcher: frame written to %s (%dx%d)\n", path.c_str(), frame->w, frame->h);
+        app::log_line("UI", "launcher: frame written to %s (%dx%d)", path.c_str(), frame->w, frame->h);
     else
-        std::fprintf(stderr, "[UI] launcher: cannot write %s: %s\n", path.c_str(), SDL_GetError());
+        app::log_line("UI", "launcher: cannot write %s: %s", path.c_str(), SDL_GetError());
     SDL_DestroySurface(frame);
 }
 
@@ -151,12 +152,12 @@ extern "C" int pc_launcher_window(int *open_setup) {
     SDL_Window *window = SDL_CreateWindow("Vantor: Quillmar - Launcher", 1100, 720,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
     if (!window) {
-        std::fprintf(stderr, "[UI] launcher: no window (%s)\n", SDL_GetError());
+        app::log_line("UI", "launcher: no window (%s)", SDL_GetError());
         return -1;
     }
     SDL_Renderer *renderer = SDL_CreateRenderer(window, nullptr);
     if (!renderer) {
-        std::fprintf(stderr, "[UI] launcher: no renderer (%s)\n", SDL_GetError());
+        app::log_line("UI", "launcher: no renderer (%s)", SDL_GetError());
         SDL_DestroyWindow(window);
         return -1;
     }
@@ -170,8 +171,7 @@ extern "C" int pc_launcher_window(int *open_setup) {
 
     SDL_StartTextInput(window);
     SDL_RaiseWindow(window);
-    std::fprintf(stderr, "[UI] launcher shown\n");
-    std::fflush(stderr);
+    app::log_line("UI", "launcher shown");
 
     const char *shot_env = std::getenv("OLVANE_WINDOW_SHOT");
     const bool window_shot = shot_env != nullptr;
@@ -294,8 +294,7 @@ extern "C" int pc_launcher_window(int *open_setup) {
     SDL_StopTextInput(window);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    std::fprintf(stderr, "[UI] launcher closed: %s\n", result == 1 ? "play" : "quit");
-    std::fflush(stderr);
+    app::log_line("UI", "launcher closed: %s", result == 1 ? "play" : "quit");
     if (open_setup)
         *open_setup = setup ? 1 : 0;
     return result;

@@ -3,6 +3,7 @@
 //   Parsing   parse_script and its item reader
 //   Driver    script_run_due
 #include "ui_script.h"
+#include "log_line.h"
 
 #include <cmath>
 #include <cstdio>
@@ -129,7 +130,7 @@ ScriptPass script_run_due(std::vector<ScriptStep> &steps, ScriptClick &click, ui
                     step.done = false;
                     step.at_ms = now_ms + 200;
                 } else if (!step.optional) {
-                    std::fprintf(stderr, "[UI] script target missing: %s\n", step.file.c_str());
+                    app::log_line("UI", "script target missing: %s", step.file.c_str());
                 }
                 continue;
             }

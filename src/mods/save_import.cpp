@@ -7,6 +7,7 @@
 //   Runs       start, poll, clear
 //   Pickers    the folder browser and the open-file dialog
 #include "mod_jobs.h"
+#include "log_line.h"
 #include "payload_program.h"
 
 #include "app.h"
@@ -132,8 +133,7 @@ void save_import_poll() {
         return;
     g_running = false;
     g_view = save_import_result(read_result(g_job / "result.ini"), code == 0);
-    std::fprintf(stderr, "[SAVE-IMPORT] %s\n", g_view.status.c_str());
-    std::fflush(stderr);
+    app::log_line("SAVE-IMPORT", "%s", g_view.status.c_str());
     app::os::remove_scratch(g_import);
 }
 

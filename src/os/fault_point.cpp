@@ -2,6 +2,7 @@
 // OLVANE_FAULT_POINTS defined (olvane_fault_points in CMake), and its copy takes the place of this one when it is
 // linked, so the counting form never reaches the program players get.
 #include "fault_point.h"
+#include "log_line.h"
 
 #ifdef OLVANE_FAULT_POINTS
 
@@ -67,9 +68,8 @@ bool fault_point(const char *change, const std::filesystem::path &path) {
     unsigned long pass = ++g_passes;
     if (pass != g_plan.at)
         return false;
-    std::fprintf(stderr, "[FAULT] %s at pass %lu: %s %s\n", g_plan.kill ? "ending the process" : "failing", pass,
+    app::log_line("FAULT", "%s at pass %lu: %s %s", g_plan.kill ? "ending the process" : "failing", pass,
                  change, path.u8string().c_str());
-    std::fflush(stderr);
     if (g_plan.kill)
         std::_Exit(137); // no clean-up of any kind, as after a kill
     return true;

@@ -3,6 +3,7 @@
 // Sections: system texts · files written safely · child processes · environment · shared files and the lock ·
 // folders · folder links · shortcuts · keyboard · session output.
 #include "app_os.h"
+#include "log_line.h"
 #include "fault_point.h"
 #include "hex_text.h"
 #include "process_end.h"
@@ -500,7 +501,7 @@ intptr_t lock_file(const fs::path &path, bool *held) {
         }
         errno = err;
     }
-    std::fprintf(stderr, "[APP] %s: %s\n", path.c_str(), errno_text(errno).c_str());
+    app::log_line("APP", "%s: %s", path.c_str(), errno_text(errno).c_str());
     return -1;
 }
 

@@ -1,6 +1,7 @@
 // Self-installation, POSIX form: the payload linked into the program, SHA-256 (the system's libcrypto), volume
 // checks and unpacking (the system's libarchive).
 #include "app_os.h"
+#include "log_line.h"
 #include "fault_point.h"
 
 #include <archive.h>
@@ -43,7 +44,7 @@ bool volume_of(const fs::path &folder, struct statfs *info) {
 // ---- Unpacking ------------------------------------------------------------------------------------------------------
 
 void say_refused(const char *what, const char *name) {
-    std::fprintf(stderr, "[APP] the setup files were not unpacked: %s (%s)\n", what, name ? name : "");
+    app::log_line("APP", "the setup files were not unpacked: %s (%s)", what, name ? name : "");
 }
 
 // The folders of `name` below `top`, opened one after another without following a link, made where missing; the last

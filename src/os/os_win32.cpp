@@ -3,6 +3,7 @@
 // Sections: text and system texts · files written safely · child processes · startable paths · environment · shared
 // files and the lock · folders · folder links (junctions) · shortcuts (COM) · keyboard · session output.
 #include "app_os.h"
+#include "log_line.h"
 #include "fault_point.h"
 #include "hex_text.h"
 #include "os_win32_text.h"
@@ -463,7 +464,7 @@ intptr_t lock_file(const fs::path &path, bool *held) {
     if (held)
         *held = false;
     if (fault_point("create", path)) {
-        std::fprintf(stderr, "[APP] %s: %s\n", utf8(path).c_str(), windows_error(ERROR_WRITE_FAULT).c_str());
+        app::log_line("APP", "%s: %s", utf8(path).c_str(), windows_error(ERROR_WRITE_FAULT).c_str());
         return -1;
     }
     // No sharing at all: the open handle is the lock. Not inheritable, so no child keeps it.
@@ -473,7 +474,7 @@ intptr_t lock_file(const fs::path &path, bool *held) {
         return reinterpret_cast<intptr_t>(file);
     DWORD code = GetLastError();
     if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION)
-        std::fprintf(stderr, "[APP] %s: %s\n", utf8(path).c_str(), windows_error(code).c_str());
+        app::log_line("APP", "%s: %s", utf8(path).c_str(), windows_error(code).c_str());
     else if (held)
         *held = true;
     return -1;

@@ -1,6 +1,7 @@
 // A child's end, the same on both backends: the code folded into a non-negative int for the callers (a Windows crash
 // code is negative as an int, which every caller would read as "still running"), the whole code kept for the log.
 #include "process_end.h"
+#include "log_line.h"
 
 #include <cstdio>
 
@@ -23,16 +24,15 @@ int report_end(Process &process, uint32_t code, End how) {
     const std::string code_text = exit_text(process);
     const char *name = process.name.empty() ? "a child program" : process.name.c_str();
     if (how == End::Signalled)
-        std::fprintf(stderr, "[APP] %s was ended by signal %u (exit %s)\n", name, code > 128 ? code - 128 : code,
+        app::log_line("APP", "%s was ended by signal %u (exit %s)", name, code > 128 ? code - 128 : code,
                      code_text.c_str());
     else if (how == End::Unreadable)
-        std::fprintf(stderr, "[APP] %s ended, but its exit code could not be read (exit %s)\n", name,
+        app::log_line("APP", "%s ended, but its exit code could not be read (exit %s)", name,
                      code_text.c_str());
     else if (code > static_cast<uint32_t>(k_crashed))
-        std::fprintf(stderr, "[APP] %s ended abnormally (exit %s)\n", name, code_text.c_str());
+        app::log_line("APP", "%s ended abnormally (exit %s)", name, code_text.c_str());
     else
         return static_cast<int>(code);
-    std::fflush(stderr);
     return code > static_cast<uint32_t>(k_crashed) ? k_crashed : static_cast<int>(code);
 }
 

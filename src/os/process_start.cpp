@@ -1,6 +1,7 @@
 // Starting a child, the same on both systems over each one's start_child: a helper program, a new copy of the app in
 // this one's place, or the game that this process waits for.
 #include "process_start.h"
+#include "log_line.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,6 @@ bool start(const std::vector<std::string> &argv, const std::vector<std::string> 
 
 std::string replace_with(const std::vector<std::string> &argv) {
     std::fflush(stdout);
-    std::fflush(stderr);
     Process process;
     std::string error;
     if (!start(argv, nullptr, &process, &error))
@@ -47,15 +47,13 @@ std::string run_in_place(const std::vector<std::string> &argv, const std::filesy
     if (argv.empty())
         return "nothing to start";
     std::fflush(stdout);
-    std::fflush(stderr);
     Process process;
     std::string error;
     if (!start_child(argv, nullptr, dir, ChildWindow::Own, &process.id, &error))
         return error;
     process.name = program_name(argv[0]);
     int code = wait_in_place(process);
-    std::fprintf(stderr, "[APP] the game ended (exit %s)\n", exit_text(process).c_str());
-    std::fflush(stderr);
+    app::log_line("APP", "the game ended (exit %s)", exit_text(process).c_str());
     std::exit(code); // play.lock stays held until here: exactly as long as the game ran
 }
 

@@ -8,6 +8,7 @@
 //   Build Tools       tools_row
 //   The page          path_row, waiting_line, first_run_page
 #include "app_screens.h"
+#include "log_line.h"
 
 #include "app.h"
 #include "free_space.h"
@@ -71,7 +72,7 @@ void adopt_found() {
     std::string why;
     bool loaded = load_install(&why);
     remember_install(install().root);
-    std::fprintf(stderr, "[APP] using the installation in %s (v%s) %s\n", g_root, install().version.c_str(),
+    app::log_line("APP", "using the installation in %s (v%s) %s", g_root, install().version.c_str(),
                  loaded ? "" : why.c_str());
     if (!loaded) {
         g_form_error = why;

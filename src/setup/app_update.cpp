@@ -5,6 +5,7 @@
 //   Swap           stage_problem, swap_in, updated_relaunch, swap, undo_update
 //   Clean-up       update_cleanup
 #include "app.h"
+#include "log_line.h"
 #include "app_update.h"
 #include "home_moves.h"
 #include "record_file.h"
@@ -79,9 +80,8 @@ void swap() {
         g_stage = Stage::Failed;
         return;
     }
-    std::fprintf(stderr, "[APP] update: v%s is in place at %s; starting it\n", g_version.c_str(),
+    app::log_line("APP", "update: v%s is in place at %s; starting it", g_version.c_str(),
                  home.u8string().c_str());
-    std::fflush(stderr);
     relaunch() = updated_relaunch(me, arguments());
     g_swapped_program = me;
     g_leave = true;
@@ -137,9 +137,8 @@ void start_download() {
     g_line.clear();
     g_error.clear();
     g_cancelling = false;
-    std::fprintf(stderr, "[APP] update: downloading %s into %s, log %s\n", g_tag.c_str(), g_staged.u8string().c_str(),
+    app::log_line("APP", "update: downloading %s into %s, log %s", g_tag.c_str(), g_staged.u8string().c_str(),
                  g_log.u8string().c_str());
-    std::fflush(stderr);
     std::string error;
     if (!spawn_engine({"--stage-app", g_tag, "--stage-dir", g_staged.u8string(), "--status-file", g_status.u8string(),
                        "--cancel-file", g_cancel.u8string(), "--log", g_log.u8string()},
@@ -166,9 +165,8 @@ void poll_download() {
     if (!line.empty())
         g_line = line;
     os::remove_scratch(g_staging);
-    std::fprintf(stderr, "[APP] update: download ended, exit %s (%s)\n", os::exit_text(g_stage_process).c_str(),
+    app::log_line("APP", "update: download ended, exit %s (%s)", os::exit_text(g_stage_process).c_str(),
                  g_line.c_str());
-    std::fflush(stderr);
     if (code == 0) {
         swap();
         return;
@@ -218,8 +216,7 @@ bool swap_in(const std::filesystem::path &home, const std::filesystem::path &pro
     const std::filesystem::path staged = home / ".update";
     why = stage_problem(staged);
     if (!why.empty()) {
-        std::fprintf(stderr, "[APP] update: not swapping it in: %s\n", why.c_str());
-        std::fflush(stderr);
+        app::log_line("APP", "update: not swapping it in: %s", why.c_str());
         return false;
     }
     HomeLock lock;
@@ -276,9 +273,8 @@ bool undo_update(const std::string &why) {
         return false;
     os::remove_path(with_suffix(me, ".new"), &ignored);
     os::remove_tree(home / "payload.new", &ignored);
-    std::fprintf(stderr, "[APP] update: the new app could not be started (%s); the previous one is back in %s\n",
+    app::log_line("APP", "update: the new app could not be started (%s); the previous one is back in %s",
                  why.c_str(), home.u8string().c_str());
-    std::fflush(stderr);
     std::vector<std::string> list{me.u8string()};
     for (const std::string &arg : arguments())
         if (arg != "--updated")
@@ -315,7 +311,7 @@ void update_cleanup() {
     }
     if (exists_at(home / "payload.old")) {
         os::remove_tree(home / "payload.old", &error);
-        std::fprintf(stderr, "[APP] update: removed the previous app\n");
+        app::log_line("APP", "update: removed the previous app");
     }
     os::remove_tree(home / ".update", &error);
 }

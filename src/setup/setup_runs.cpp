@@ -5,6 +5,7 @@
 //   Following a run    poll, note_status, note_stage, finish, cancel_run
 //   Requests           first_setup, resume_setup (recorded by main, started on the first frame)
 #include "setup_runs.h"
+#include "log_line.h"
 
 #include "app.h"
 #include "pc_settings_catalog.h"
@@ -147,9 +148,8 @@ bool start(const std::string &operation, const std::string &title, const std::st
     if (tools)
         args.push_back("--install-prerequisites");
 
-    std::fprintf(stderr, "[APP] setup: %s (%s), log %s\n", operation.c_str(), root.c_str(),
+    app::log_line("APP", "setup: %s (%s), log %s", operation.c_str(), root.c_str(),
                  g_run.log.u8string().c_str());
-    std::fflush(stderr);
 
     // The engine takes the play lock itself while it works.
     unlock_install();
@@ -192,18 +192,17 @@ void finish(int code) {
     g_run.ended_ms = SDL_GetTicks();
     note_status(read_status());
     os::remove_scratch(g_run);
-    std::fprintf(stderr, "[APP] setup %s ended: exit %s (%s)\n", g_run.operation.c_str(),
+    app::log_line("APP", "setup %s ended: exit %s (%s)", g_run.operation.c_str(),
                  os::exit_text(g_run.process).c_str(), g_run.line.c_str());
 
     if (lock_install()) {
         std::string why;
         if (load_install(&why))
-            std::fprintf(stderr, "[APP] install %s, version %s\n", install().root.u8string().c_str(),
+            app::log_line("APP", "install %s, version %s", install().root.u8string().c_str(),
                          install().version.c_str());
         else if (!why.empty())
-            std::fprintf(stderr, "[APP] %s\n", why.c_str());
+            app::log_line("APP", "%s", why.c_str());
     }
-    std::fflush(stderr);
 
     if (code == 0)
         g_tools_missing = false;
@@ -232,7 +231,7 @@ void cancel_run() {
         return;
     // Also when the file could not be written: the engine is asked once, and the page stops offering Cancel.
     g_run.cancelling = true;
-    std::fprintf(stderr, "[APP] setup: cancel requested\n");
+    app::log_line("APP", "setup: cancel requested");
 }
 
 // ---- Requests -----------------------------------------------------------------------------------------------------
@@ -242,7 +241,7 @@ void first_setup(int experience, bool hd, const std::string &dump) {
     g_first_experience = experience;
     g_first_hd = hd;
     g_first_dump = dump;
-    std::fprintf(stderr, "[APP] first setup recorded: experience %d, hd %d\n", experience, hd ? 1 : 0);
+    app::log_line("APP", "first setup recorded: experience %d, hd %d", experience, hd ? 1 : 0);
 }
 
 void resume_setup(const std::string &operation, const std::string &title, const std::string &root,
@@ -252,7 +251,7 @@ void resume_setup(const std::string &operation, const std::string &title, const 
     g_request = Request{operation, title, root, data, dump, hd};
     g_resume_tools = install_tools;
     g_resume_setup = true;
-    std::fprintf(stderr, "[APP] setup request recorded: %s\n", operation.c_str());
+    app::log_line("APP", "setup request recorded: %s", operation.c_str());
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 // The Build Tools check: "--check-toolchain" exits 3 when the host's C++ Build Tools are needed, 0 when the payload's
 // toolchain does.
 #include "tools_check.h"
+#include "log_line.h"
 
 #include "setup_runs.h"
 
@@ -34,7 +35,7 @@ void start_tools_check() {
         "--check-toolchain"};
     std::string error;
     if (!os::start_job(g_tools_check, argv, &error)) {
-        std::fprintf(stderr, "[APP] Build Tools check: %s\n", error.c_str());
+        app::log_line("APP", "Build Tools check: %s", error.c_str());
         g_tools_known = true;
     }
 }
@@ -45,7 +46,7 @@ void poll_tools_check() {
         return;
     g_tools_known = true;
     g_tools_missing = code == 3;
-    std::fprintf(stderr, "[APP] Build tools check: %s\n",
+    app::log_line("APP", "Build tools check: %s",
                  code == 3   ? "host MSVC required"
                  : code == 0 ? "available for bundled payload"
                              : "failed; setup will report the payload error");

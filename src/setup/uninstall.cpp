@@ -5,6 +5,7 @@
 //   Worker         removal_step, removal_stop, removal_work, start_removal
 //   Own files      removes_itself, removal_cleanup
 #include "uninstall.h"
+#include "log_line.h"
 
 #include "app.h"
 #include "app_os.h"
@@ -75,8 +76,7 @@ void removal_step(const std::string &text) {
         std::lock_guard<std::mutex> hold(g_removal.lock);
         g_removal.step = text;
     }
-    std::fprintf(stderr, "[APP] uninstall: %s\n", text.c_str());
-    std::fflush(stderr);
+    app::log_line("APP", "uninstall: %s", text.c_str());
 }
 
 void removal_stop(const std::string &text) {
@@ -84,8 +84,7 @@ void removal_stop(const std::string &text) {
         std::lock_guard<std::mutex> hold(g_removal.lock);
         g_removal.error = text;
     }
-    std::fprintf(stderr, "[APP] uninstall stopped: %s\n", text.c_str());
-    std::fflush(stderr);
+    app::log_line("APP", "uninstall stopped: %s", text.c_str());
     g_removal.state.store(k_removal_stopped);
 }
 
@@ -271,8 +270,7 @@ void removal_cleanup() {
     fs::path base = os::user_base();
     std::string error;
     if (!os::remove_after_exit(me, link, base.empty() ? base : base / "VantorOlvane", &error)) {
-        std::fprintf(stderr, "[APP] uninstall: the app could not remove itself: %s\n", error.c_str());
-        std::fflush(stderr);
+        app::log_line("APP", "uninstall: the app could not remove itself: %s", error.c_str());
     }
 }
 

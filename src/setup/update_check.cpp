@@ -3,6 +3,7 @@
 //   Key files      parse_keys, read_keys, read_line
 //   Check          start_check, poll_check, take_answer
 #include "app_update.h"
+#include "log_line.h"
 
 #include "app.h"
 #include "child_job.h"
@@ -159,8 +160,7 @@ void take_answer(const std::map<std::string, std::string> &keys) {
     // The address is handed to the shell: only a web page, never a path or another scheme that would run something.
     if (g_url.compare(0, 8, "https://") != 0)
         g_url = k_releases_url;
-    std::fprintf(stderr, "[APP] update: v%s is available (%s)\n", g_version.c_str(), g_url.c_str());
-    std::fflush(stderr);
+    app::log_line("APP", "update: v%s is available (%s)", g_version.c_str(), g_url.c_str());
 }
 
 void start_check(bool manual) {
@@ -194,8 +194,7 @@ void start_check(bool manual) {
     std::string error;
     if (!spawn_engine({"--check-app-update", answer_file().u8string(), "--log", g_check_job.log.u8string()},
                       &g_check_job, &error)) {
-        std::fprintf(stderr, "[APP] update check: %s\n", error.c_str());
-        std::fflush(stderr);
+        app::log_line("APP", "update check: %s", error.c_str());
         g_check_status = "Could not check for updates. You can still play.";
         return;
     }
@@ -210,8 +209,7 @@ void poll_check() {
         return;
     g_check = Check::Done;
     if (code != 0) {
-        std::fprintf(stderr, "[APP] update check failed (see update-check.log)\n");
-        std::fflush(stderr);
+        app::log_line("APP", "update check failed (see update-check.log)");
         g_check_status = "Could not check for updates. You can still play.";
         remove_answer();
         return;
