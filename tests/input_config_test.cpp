@@ -22,10 +22,12 @@ extern "C" void xbox_UsbSetPadCount(int) {}
 
 namespace {
 
+// clang-format off
 const char *const k_input_env[] = {
     "OLVANE_INPUT_HOST",         "OLVANE_SETTINGS",          "OLVANE_PAD_SCRIPT",       "OLVANE_PAD_HOST",
     "OLVANE_USB_PADS",           "OLVANE_INPUT_NO_PADS",     "OLVANE_INPUT_IGNORE_FOCUS", "OLVANE_INPUT_VIRTUAL_PADS",
     "OLVANE_INPUT_VIRTUAL_LATE_MS", "OLVANE_INPUT_VIRTUAL_CHORD_MS", "OLVANE_KEYBOARD_PLAYER", "OLVANE_INPUT_BACKEND"};
+// clang-format on
 
 // Every case starts from the catalogue's defaults with none of the input variables set.
 class InputConfig : public ::testing::Test {

@@ -12,10 +12,12 @@ namespace {
 // ---- names ----------------------------------------------------------------------------------------------------------
 
 TEST(InputNames, ControlsAndSourcesInSettingsOrder) {
+    // clang-format off
     const char *controls[] = {"dpad_up", "dpad_down", "dpad_left", "dpad_right", "start", "back", "left_thumb",
                               "right_thumb", "a", "b", "x", "y", "black", "white", "left_trigger", "right_trigger",
                               "left_stick_up", "left_stick_down", "left_stick_left", "left_stick_right",
                               "right_stick_up", "right_stick_down", "right_stick_left", "right_stick_right"};
+    // clang-format on
     for (int i = 0; i < INPUT_CONTROL_COUNT; ++i)
         EXPECT_STREQ(xbox_InputMap_ControlName(i), controls[i]) << i;
     EXPECT_EQ(xbox_InputMap_ControlName(-1), nullptr);
@@ -190,11 +192,13 @@ TEST(InputPadMap, Defaults) {
     InputPadMap m;
     std::memset(&m, 0xAB, sizeof m);
     xbox_InputMap_PadMapDefaults(&m);
+    // clang-format off
     const uint8_t sources[INPUT_PAD_CONTROL_COUNT] = {
         INPUT_SRC_DPAD_UP, INPUT_SRC_DPAD_DOWN, INPUT_SRC_DPAD_LEFT, INPUT_SRC_DPAD_RIGHT, INPUT_SRC_START,
         INPUT_SRC_BACK, INPUT_SRC_LEFT_STICK_CLICK, INPUT_SRC_RIGHT_STICK_CLICK, INPUT_SRC_SOUTH, INPUT_SRC_EAST,
         INPUT_SRC_WEST, INPUT_SRC_NORTH, INPUT_SRC_LEFT_SHOULDER, INPUT_SRC_RIGHT_SHOULDER, INPUT_SRC_LEFT_TRIGGER,
         INPUT_SRC_RIGHT_TRIGGER};
+    // clang-format on
     EXPECT_EQ(0, std::memcmp(m.source, sources, sizeof sources));
     EXPECT_EQ(m.left_stick, INPUT_STICK_LEFT);
     EXPECT_EQ(m.right_stick, INPUT_STICK_RIGHT);

@@ -15,13 +15,16 @@ namespace {
 
 // ---- names ----------------------------------------------------------------------------------------------------------
 
+// clang-format off
 const char *const k_control_names[INPUT_CONTROL_COUNT] = {
     "dpad_up",       "dpad_down",       "dpad_left",       "dpad_right",       "start",          "back",
     "left_thumb",    "right_thumb",     "a",               "b",                "x",              "y",
     "black",         "white",           "left_trigger",    "right_trigger",    "left_stick_up",  "left_stick_down",
     "left_stick_left", "left_stick_right", "right_stick_up", "right_stick_down", "right_stick_left",
     "right_stick_right"};
+// clang-format on
 
+// clang-format off
 const char *const k_source_names[INPUT_SRC_COUNT] = {
     "none",          "south",          "east",            "west",            "north",           "back",
     "guide",         "start",          "left_stick_click", "right_stick_click", "left_shoulder", "right_shoulder",
@@ -29,6 +32,7 @@ const char *const k_source_names[INPUT_SRC_COUNT] = {
     "paddle1",       "paddle2",        "paddle3",         "paddle4",         "left_trigger",    "right_trigger",
     "left_stick_up", "left_stick_down", "left_stick_left", "left_stick_right", "right_stick_up", "right_stick_down",
     "right_stick_left", "right_stick_right"};
+// clang-format on
 
 struct NamedKey {
     const char *name;
@@ -37,6 +41,7 @@ struct NamedKey {
 
 // Looked up in this order: where two names share a code the earlier one is the canonical name. The wheel has no
 // virtual-key code of its own and takes two codes that name no key.
+// clang-format off
 const NamedKey k_named_keys[] = {
     {"mouse1", 0x01},       {"mouse2", 0x02},         {"mouse3", 0x04},         {"mouse4", 0x05},
     {"mouse5", 0x06},       {"backspace", 0x08},      {"tab", 0x09},            {"enter", 0x0D},
@@ -51,6 +56,7 @@ const NamedKey k_named_keys[] = {
     {"equals", 0xBB},       {"comma", 0xBC},          {"minus", 0xBD},          {"period", 0xBE},
     {"slash", 0xBF},        {"grave", 0xC0},          {"leftbracket", 0xDB},    {"backslash", 0xDC},
     {"rightbracket", 0xDD}, {"quote", 0xDE},          {"wheelup", 0x88},        {"wheeldown", 0x89}};
+// clang-format on
 
 const char *const k_letter_names[26] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
                                         "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
@@ -220,12 +226,14 @@ int xbox_InputMap_BindingsParse(InputBindings *b, int control, const char *text)
 void xbox_InputMap_PadMapDefaults(InputPadMap *m) {
     if (!m)
         return;
+    // clang-format off
     static const uint8_t k_default_sources[INPUT_PAD_CONTROL_COUNT] = {
         INPUT_SRC_DPAD_UP,          INPUT_SRC_DPAD_DOWN,         INPUT_SRC_DPAD_LEFT,  INPUT_SRC_DPAD_RIGHT,
         INPUT_SRC_START,            INPUT_SRC_BACK,              INPUT_SRC_LEFT_STICK_CLICK,
         INPUT_SRC_RIGHT_STICK_CLICK, INPUT_SRC_SOUTH,            INPUT_SRC_EAST,       INPUT_SRC_WEST,
         INPUT_SRC_NORTH,            INPUT_SRC_LEFT_SHOULDER,     INPUT_SRC_RIGHT_SHOULDER,
         INPUT_SRC_LEFT_TRIGGER,     INPUT_SRC_RIGHT_TRIGGER};
+    // clang-format on
     std::memset(m, 0, sizeof *m);
     std::memcpy(m->source, k_default_sources, sizeof m->source);
     m->left_stick = INPUT_STICK_LEFT;

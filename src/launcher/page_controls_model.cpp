@@ -5,11 +5,13 @@ namespace pcui {
 
 namespace {
 
+// clang-format off
 const char *const k_control_labels[INPUT_CONTROL_COUNT] = {
     "D-pad up",        "D-pad down",      "D-pad left",       "D-pad right",      "Start",          "Back",
     "Left stick click", "Right stick click", "A",               "B",                "X",              "Y",
     "Black",           "White",           "Left trigger",     "Right trigger",    "Left stick up",  "Left stick down",
     "Left stick left", "Left stick right", "Right stick up",   "Right stick down", "Right stick left", "Right stick right"};
+// clang-format on
 
 const char *const k_analog_names[8] = {"A", "B", "X", "Y", "Black", "White", "LT", "RT"};
 const char *const k_digital_names[8] = {"Up", "Down", "Left", "Right", "Start", "Back", "LS", "RS"};
