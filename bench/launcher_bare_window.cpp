@@ -12,8 +12,7 @@ int main(int argc, char **argv) {
     const Uint64 hold_ms = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 0;
     if (!SDL_Init(SDL_INIT_VIDEO))
         return 1;
-    SDL_Window *window =
-        SDL_CreateWindow("bare", 1100, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
+    SDL_Window *window = SDL_CreateWindow("bare", 1100, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
     SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, nullptr) : nullptr;
     if (!renderer)
         return 1;

@@ -71,9 +71,7 @@ void draw_frame() {
     ui_unlock();
 }
 
-void present() {
-    SDL_RenderPresent(g_renderer);
-}
+void present() { SDL_RenderPresent(g_renderer); }
 
 void feed(SDL_Event event) {
     ui_lock();

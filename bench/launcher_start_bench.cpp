@@ -17,9 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path bin_dir() {
-    return app::os::program().parent_path();
-}
+fs::path bin_dir() { return app::os::program().parent_path(); }
 
 fs::path scratch() {
     static fs::path dir = fs::temp_directory_path() / ("olvane-start-bench-" + std::to_string(app::os::process_id()));

@@ -59,7 +59,8 @@ uint64_t size_of(int i) { return 3000000 + uint64_t(i) * 5000000 / (k_files - 1)
 std::string mpeg_frames(size_t bytes) {
     std::string frame = std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0');
     std::string out;
-    while (out.size() + frame.size() <= bytes) out += frame;
+    while (out.size() + frame.size() <= bytes)
+        out += frame;
     return out;
 }
 
@@ -74,7 +75,8 @@ void write_sparse(const fs::path &path, const std::string &start, const std::str
 
 std::string text_frame(const char *id, int i, const std::string &text) {
     // Latin-1 and UTF-16 with a byte-order mark, as taggers write them.
-    if (i % 2 == 0) return frame(3, id, 0, text);
+    if (i % 2 == 0)
+        return frame(3, id, 0, text);
     std::u16string wide(text.begin(), text.end());
     return frame(3, id, 1, utf16le_bom(wide));
 }
@@ -95,8 +97,8 @@ Song mp3_song(const fs::path &folder, int i) {
 }
 
 std::vector<std::string> comments_for(int i, const std::string &title) {
-    return {"TITLE=" + title, "ARTIST=Artist " + std::to_string(i % 40), "ALBUM=Album " + std::to_string(i % 90),
-            "DATE=2019", "TRACKNUMBER=" + std::to_string(i % 12 + 1), "GENRE=Rock"};
+    return {"TITLE=" + title, "ARTIST=Artist " + std::to_string(i % 40),   "ALBUM=Album " + std::to_string(i % 90),
+            "DATE=2019",      "TRACKNUMBER=" + std::to_string(i % 12 + 1), "GENRE=Rock"};
 }
 
 Song flac_song(const fs::path &folder, int i, std::mt19937 &random) {
@@ -129,8 +131,8 @@ Song wav_song(const fs::path &folder, int i) {
     Song song;
     song.title = "Wav Number " + std::to_string(i);
     song.size = size_of(i);
-    std::string fmt = riff_chunk("fmt ", std::string("\x01\x00\x02\x00\x44\xAC\x00\x00\x10\xB1\x02\x00\x04\x00\x10\x00",
-                                                     16));
+    std::string fmt =
+        riff_chunk("fmt ", std::string("\x01\x00\x02\x00\x44\xAC\x00\x00\x10\xB1\x02\x00\x04\x00\x10\x00", 16));
     std::string info = riff_chunk("LIST", "INFO" + sub_chunk("INAM", song.title) + sub_chunk("IART", "Artist") +
                                               sub_chunk("IPRD", "Album"));
     // Half with the list before the music, half after it (where a file past the head keeps it out of reach).
@@ -142,7 +144,8 @@ Song wav_song(const fs::path &folder, int i) {
     std::string start = "RIFF" + le32(uint32_t(song.size - 8)) + "WAVE" + lead + "data" + le32(uint32_t(data)) +
                         std::string(4096, '\x11');
     std::string end = std::string(4096, '\x11') + (before ? "" : info);
-    if (!before && song.size > k_head) song.title = "wav " + std::to_string(i); // out of the head's reach
+    if (!before && song.size > k_head)
+        song.title = "wav " + std::to_string(i); // out of the head's reach
     song.path = (folder / ("wav " + std::to_string(i) + ".wav")).u8string();
     write_sparse(fs::u8path(song.path), start, end, song.size);
     return song;
@@ -164,12 +167,16 @@ bool make_sets(std::string *error) {
     std::mt19937 random(7);
     g_sets[0].root = g_scratch / "mp3";
     g_sets[1].root = g_scratch / "mixed";
-    for (int i = 0; i < k_files; ++i) g_sets[0].songs.push_back(mp3_song(g_sets[0].root / "songs" / "album", i));
+    for (int i = 0; i < k_files; ++i)
+        g_sets[0].songs.push_back(mp3_song(g_sets[0].root / "songs" / "album", i));
     for (int i = 0; i < k_files; ++i) {
         fs::path folder = g_sets[1].root / "songs";
-        if (i % 3 == 0) g_sets[1].songs.push_back(flac_song(folder / "flac", i, random));
-        else if (i % 3 == 1) g_sets[1].songs.push_back(ogg_song(folder / "ogg", i, headers));
-        else g_sets[1].songs.push_back(wav_song(folder / "wav", i));
+        if (i % 3 == 0)
+            g_sets[1].songs.push_back(flac_song(folder / "flac", i, random));
+        else if (i % 3 == 1)
+            g_sets[1].songs.push_back(ogg_song(folder / "ogg", i, headers));
+        else
+            g_sets[1].songs.push_back(wav_song(folder / "wav", i));
     }
     return true;
 }
@@ -197,7 +204,8 @@ struct Counted {
 long long counted_read(void *c, unsigned long long offset, void *out, size_t size) {
     Counted &counted = *static_cast<Counted *>(c);
     std::string bytes;
-    if (!app::os::read_in(counted.file, offset, size, &bytes)) return -1;
+    if (!app::os::read_in(counted.file, offset, size, &bytes))
+        return -1;
     std::memcpy(out, bytes.data(), bytes.size());
     counted.bytes += bytes.size();
     return static_cast<long long>(bytes.size());
@@ -212,7 +220,8 @@ bool pass(const Set &set, Reader reader, uint64_t *bytes, std::string *error) {
     }
     std::map<std::string, const Song *> expected;
     if (bytes)
-        for (const Song &song : set.songs) expected[song.path] = &song;
+        for (const Song &song : set.songs)
+            expected[song.path] = &song;
     for (const SongEntry &entry : entries) {
         SongTags tags{};
         PeerTags peer;
@@ -230,7 +239,8 @@ bool pass(const Set &set, Reader reader, uint64_t *bytes, std::string *error) {
             *error = std::string(k_reader_names[reader]) + " cannot read " + entry.path;
             return false;
         }
-        if (!bytes) continue;
+        if (!bytes)
+            continue;
         // The checking pass: the titles come out as written, and the bytes are counted.
         const Song &song = *expected[entry.path];
         if (reader == Tags) {
@@ -285,15 +295,18 @@ void BM_Songs(benchmark::State &state, int set_index, Reader reader) {
 // ---- Summary ----------------------------------------------------------------------------------------------------
 
 double median(std::vector<double> v) {
-    if (v.empty()) return 0;
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 std::string kib(double bytes) {
     char text[32];
-    if (bytes >= 1024 * 1024) std::snprintf(text, sizeof text, "%.2f MiB", bytes / 1024 / 1024);
-    else std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024);
+    if (bytes >= 1024 * 1024)
+        std::snprintf(text, sizeof text, "%.2f MiB", bytes / 1024 / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024);
     return text;
 }
 
@@ -305,7 +318,8 @@ void summary() {
                 "scan+whole", "ratio", "target");
     auto ms = [](const std::vector<double> &v) {
         char text[32];
-        if (v.empty()) return std::string("-");
+        if (v.empty())
+            return std::string("-");
         std::snprintf(text, sizeof text, "%.1f ms", median(v));
         return std::string(text);
     };
@@ -352,7 +366,8 @@ int main(int argc, char **argv) {
             auto *bench = benchmark::RegisterBenchmark(name.c_str(), BM_Songs, s, static_cast<Reader>(r));
             bench->Unit(benchmark::kMillisecond)->UseRealTime();
             // The whole head is 4 MiB a file: a few passes tell enough.
-            if (r == Whole) bench->Iterations(3);
+            if (r == Whole)
+                bench->Iterations(3);
         }
     benchmark::RunSpecifiedBenchmarks();
     summary();

@@ -27,9 +27,11 @@ std::string peer_name() {
 
 bool peer_read(const std::string &path, PeerTags *out) {
     CountingStream stream(path.c_str());
-    if (!stream.isOpen()) return false;
+    if (!stream.isOpen())
+        return false;
     TagLib::FileRef file(&stream, false);
-    if (file.isNull() || !file.tag()) return false;
+    if (file.isNull() || !file.tag())
+        return false;
     out->title = file.tag()->title().to8Bit(true);
     out->artist = file.tag()->artist().to8Bit(true);
     out->album = file.tag()->album().to8Bit(true);

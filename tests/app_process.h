@@ -28,11 +28,14 @@ inline bool windows_build() { return std::string(OLVANE_EXE_SUFFIX) == ".exe"; }
 
 // Every variable the app shell or the stand-in reads, cleared before each run.
 inline const char *const k_cleared[] = {
-    "VANTOR_INSTALL_DIR", "VANTOR_SETUP_PAYLOAD", "VANTOR_DATA", "VANTOR_LOG_DIR", "VANTOR_GAME_LOG_DIR",
-    "VANTOR_APP_USER_BASE", "OLVANE_SETTINGS", "OLVANE_LAUNCHER_SCRIPT", "OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE",
-    "OLVANE_WINDOW_SHOT", "OLVANE_TEXTURE_ROOT", "OLVANE_STANDIN_REPORT", "OLVANE_STANDIN_EXIT",
-    "OLVANE_STANDIN_LOCK", "OLVANE_STANDIN_SLEEP_MS", "OLVANE_STANDIN_ROLE", "OLVANE_APP_NO_DIALOG",
-    "SDL_VIDEO_DRIVER", "OLVANE_INPUT_HOST", "OLVANE_FAULT_AT", "OLVANE_FAULT_MODE", "OLVANE_FAULT_UNDER"};
+    "VANTOR_INSTALL_DIR",  "VANTOR_SETUP_PAYLOAD",   "VANTOR_DATA",
+    "VANTOR_LOG_DIR",      "VANTOR_GAME_LOG_DIR",    "VANTOR_APP_USER_BASE",
+    "OLVANE_SETTINGS",     "OLVANE_LAUNCHER_SCRIPT", "OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE",
+    "OLVANE_WINDOW_SHOT",  "OLVANE_TEXTURE_ROOT",    "OLVANE_STANDIN_REPORT",
+    "OLVANE_STANDIN_EXIT", "OLVANE_STANDIN_LOCK",    "OLVANE_STANDIN_SLEEP_MS",
+    "OLVANE_STANDIN_ROLE", "OLVANE_APP_NO_DIALOG",   "SDL_VIDEO_DRIVER",
+    "OLVANE_INPUT_HOST",   "OLVANE_FAULT_AT",        "OLVANE_FAULT_MODE",
+    "OLVANE_FAULT_UNDER"};
 
 // Sets this process's environment for the next run; children inherit it.
 inline void prepare_env(const fs::path &base, const Vars &vars) {
@@ -127,8 +130,8 @@ inline void write_receipt(const fs::path &root, const fs::path &source, const fs
     fs::create_directories(data);
     const fs::path game = executable.empty() ? olvane_test::standin_path() : executable;
     std::string text = "{\"data\": \"" + app::json_escaped(data) + "\", \"source\": \"" + app::json_escaped(source) +
-                       "\", \"executable\": \"" + app::json_escaped(game) +
-                       "\", \"version\": \"" + version + "\", \"source_commit\": \"abcdef0123\"}\n";
+                       "\", \"executable\": \"" + app::json_escaped(game) + "\", \"version\": \"" + version +
+                       "\", \"source_commit\": \"abcdef0123\"}\n";
     olvane_test::write_file(root / "installed.json", text);
 }
 

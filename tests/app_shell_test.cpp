@@ -105,8 +105,8 @@ TEST(AppStartPaths, RelativeUserBaseSettingsAndDataStayWhereTheAppStarted) {
         {"", "", kept.c_str(), "", "", kept},
     };
     for (const Case &c : cases) {
-        for (auto [name, value] : {std::pair{"OLVANE_SETTINGS", c.settings}, {"VANTOR_APP_USER_BASE", c.base},
-                                   {"VANTOR_DATA", c.data}}) {
+        for (auto [name, value] :
+             {std::pair{"OLVANE_SETTINGS", c.settings}, {"VANTOR_APP_USER_BASE", c.base}, {"VANTOR_DATA", c.data}}) {
             if (value)
                 app::os::set_env(name, value);
             else
@@ -136,11 +136,14 @@ TEST(AppVersions, NewerComparesReleaseVersionsOnly) {
         const char *a, *b;
         bool newer;
     } cases[] = {
-        {"v0.13.1", "0.13.0", true}, {"1.10.0", "1.9.9", true},  {"1.2", "1.1", false},   {"1.2.3", "1.2.x", false},
-        {"1.2.3", "1.2.3", false},  {"1.2.3.4", "1.2.3", false}, {"", "1.0.0", false},    {"2.0.0", "", false},
-        {"1..3", "1.0.0", false},   {"V2.0.0", "1.0.0", false},  {"vv2.0.0", "1.0.0", false},
-        {"1.2.10", "1.2.9", true},  {"01.0.0", "1.0.0", false},  {"99999999999999999999.0.0", "9.0.0", true},
-        {"1.-2.3", "1.0.0", false}, {"1.2.3 ", "1.0.0", false},
+        {"v0.13.1", "0.13.0", true}, {"1.10.0", "1.9.9", true},
+        {"1.2", "1.1", false},       {"1.2.3", "1.2.x", false},
+        {"1.2.3", "1.2.3", false},   {"1.2.3.4", "1.2.3", false},
+        {"", "1.0.0", false},        {"2.0.0", "", false},
+        {"1..3", "1.0.0", false},    {"V2.0.0", "1.0.0", false},
+        {"vv2.0.0", "1.0.0", false}, {"1.2.10", "1.2.9", true},
+        {"01.0.0", "1.0.0", false},  {"99999999999999999999.0.0", "9.0.0", true},
+        {"1.-2.3", "1.0.0", false},  {"1.2.3 ", "1.0.0", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(app::newer(c.a, c.b), c.newer) << c.a << " vs " << c.b;
@@ -200,7 +203,8 @@ TEST(AppReceiptText, ReplacesWholeFoldersOnly) {
 
 TEST(AppReceiptText, NonAsciiFolderIsMatchedInItsEscapedSpelling) {
     fs::path old_root = fs::u8path(u8"D:\\Alt\\Sp\u00fcl\\game");
-    std::string receipt = "{\"source\": \"" + app::json_escaped(fs::u8path(u8"D:\\Alt\\Sp\u00fcl\\game\\versions\\1")) + "\"}";
+    std::string receipt =
+        "{\"source\": \"" + app::json_escaped(fs::u8path(u8"D:\\Alt\\Sp\u00fcl\\game\\versions\\1")) + "\"}";
     std::string text = receipt;
     EXPECT_EQ(app::replace_folder(text, app::json_escaped(old_root), app::json_escaped(fs::u8path("E:\\G\\game"))), 1);
     EXPECT_EQ(app::json_values(text)["source"], "E:\\G\\game\\versions\\1");
@@ -238,7 +242,8 @@ TEST(AppInstalledIni, ReaderIsBoundedAndForgiving) {
     EXPECT_EQ(keys["source"], "a=b");
     EXPECT_EQ(keys["data"], "\xEF\xBF\xBDx");
     EXPECT_EQ(keys.count("noequals"), 0u);
-    std::u16string long_line = u"\uFEFF[install]\nsource=S\ndata=" + std::u16string(app::k_installed_ini_line_max + 1, u'x') + u"\nexecutable=E";
+    std::u16string long_line = u"\uFEFF[install]\nsource=S\ndata=" +
+                               std::u16string(app::k_installed_ini_line_max + 1, u'x') + u"\nexecutable=E";
     auto cut = app::read_installed_ini(utf16(long_line));
     EXPECT_EQ(cut["source"], "S");
     EXPECT_EQ(cut.count("data"), 0u) << "a line past the bound is not read";
@@ -256,8 +261,8 @@ TEST(AppFolders, FollowTheEnvironmentAndTheWorkingFolder) {
     olvane_test::TempDir tmp;
     fs::path before = fs::current_path();
     fs::current_path(tmp.path);
-    for (const char *name : {"VANTOR_DATA", "OLVANE_TEXTURE_ROOT", "VANTOR_INSTALL_DIR", "VANTOR_LOG_DIR",
-                             "VANTOR_GAME_LOG_DIR"})
+    for (const char *name :
+         {"VANTOR_DATA", "OLVANE_TEXTURE_ROOT", "VANTOR_INSTALL_DIR", "VANTOR_LOG_DIR", "VANTOR_GAME_LOG_DIR"})
         app::os::unset_env(name);
     fs::path here = fs::current_path();
     auto path = [](pcui::Folder which) { return fs::u8path(pcui::folder_path(which)); };
@@ -291,8 +296,8 @@ TEST(AppFolders, FollowTheEnvironmentAndTheWorkingFolder) {
     EXPECT_EQ(pc_mods_needs_recovery(), 1);
     EXPECT_TRUE(pcui::mod_recovery_needed());
 
-    for (const char *name : {"VANTOR_DATA", "OLVANE_TEXTURE_ROOT", "VANTOR_INSTALL_DIR", "VANTOR_LOG_DIR",
-                             "VANTOR_GAME_LOG_DIR"})
+    for (const char *name :
+         {"VANTOR_DATA", "OLVANE_TEXTURE_ROOT", "VANTOR_INSTALL_DIR", "VANTOR_LOG_DIR", "VANTOR_GAME_LOG_DIR"})
         app::os::unset_env(name);
     fs::current_path(before);
 }
@@ -300,7 +305,7 @@ TEST(AppFolders, FollowTheEnvironmentAndTheWorkingFolder) {
 // ---- records beside the install and the play lock ---------------------------------------------------
 
 class AppRecords : public ::testing::Test {
-  protected:
+protected:
     olvane_test::TempDir tmp;
     void SetUp() override { app::os::set_env("VANTOR_APP_USER_BASE", tmp.path.u8string()); }
     void TearDown() override {

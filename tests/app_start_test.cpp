@@ -17,7 +17,7 @@ using app_test::Result;
 using app_test::Vars;
 
 class AppStart : public ::testing::Test {
-  protected:
+protected:
     olvane_test::TempDir tmp;
     fs::path base = tmp.path / "base";
 
@@ -87,29 +87,45 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"--dump without its path", {"--dump"}, 1, "Unknown option: --dump"},
         OptionCase{"--data without its folder", {"--data"}, 1, "Unknown option: --data"},
         OptionCase{"--resume-setup with six values",
-                   {"--resume-setup", "repair", "t", "r", "d", "x", "1"}, 1, "Unknown option: --resume-setup\n"},
+                   {"--resume-setup", "repair", "t", "r", "d", "x", "1"},
+                   1,
+                   "Unknown option: --resume-setup\n"},
         OptionCase{"--first-setup with two values", {"--first-setup", "0", "1"}, 1, "Unknown option: --first-setup\n"},
-        OptionCase{"--first-setup Original with hd", {"--first-setup", "0", "1", "dump.iso"}, 0,
+        OptionCase{"--first-setup Original with hd",
+                   {"--first-setup", "0", "1", "dump.iso"},
+                   0,
                    "first setup recorded: experience 0, hd 1"},
-        OptionCase{"--first-setup Modern without hd", {"--first-setup", "2", "yes", "dump.iso"}, 0,
+        OptionCase{"--first-setup Modern without hd",
+                   {"--first-setup", "2", "yes", "dump.iso"},
+                   0,
                    "first setup recorded: experience 1, hd 0"},
         OptionCase{"--resume-setup with seven values",
-                   {"--resume-setup", "repair", "t", "r", "d", "x", "1", "0"}, 0, "setup request recorded: repair"},
+                   {"--resume-setup", "repair", "t", "r", "d", "x", "1", "0"},
+                   0,
+                   "setup request recorded: repair"},
         OptionCase{"a one-shot value is not an option", {"--first-setup", "0", "1", "--bogus"}, 0, nullptr},
         OptionCase{"-NS as the last argument", {"-NS"}, 0, nullptr},
         OptionCase{"-NS... skips its value", {"-NSDocumentRevisionsDebugMode", "--bogus"}, 0, nullptr},
         OptionCase{"-psn is ignored", {"-psn_0_12345"}, 0, nullptr},
-        OptionCase{"every plain option", {"--launcher", "--play", "--updated", "--dump", "d", "--data", "x"}, 0,
-                   nullptr},
-        OptionCase{"hand-off prefix with two values is an option", {"--setup-handoff", "12", "13"}, 1,
+        OptionCase{
+            "every plain option", {"--launcher", "--play", "--updated", "--dump", "d", "--data", "x"}, 0, nullptr},
+        OptionCase{"hand-off prefix with two values is an option",
+                   {"--setup-handoff", "12", "13"},
+                   1,
                    "Unknown option: --setup-handoff\n"},
-        OptionCase{"hand-off handles that are not numbers", {"--setup-handoff", "12a", "13", "root"}, 1,
+        OptionCase{"hand-off handles that are not numbers",
+                   {"--setup-handoff", "12a", "13", "root"},
+                   1,
                    "[APP] The setup launcher handoff is invalid. Close the app and run setup directly.\n"},
-        OptionCase{"hand-off handles that are equal", {"--setup-handoff", "12", "12", "root"}, 1,
+        OptionCase{"hand-off handles that are equal",
+                   {"--setup-handoff", "12", "12", "root"},
+                   1,
                    "The setup launcher handoff is invalid."},
-        OptionCase{"hand-off handle 0", {"--setup-handoff", "0", "13", "root"}, 1,
-                   "The setup launcher handoff is invalid."},
-        OptionCase{"hand-off handle all ones", {"--setup-handoff", "18446744073709551615", "13", "root"}, 1,
+        OptionCase{
+            "hand-off handle 0", {"--setup-handoff", "0", "13", "root"}, 1, "The setup launcher handoff is invalid."},
+        OptionCase{"hand-off handle all ones",
+                   {"--setup-handoff", "18446744073709551615", "13", "root"},
+                   1,
                    "The setup launcher handoff is invalid."}));
 
 TEST_F(AppStart, ShowsJustUpdatedAndTheUsualRoot) {
@@ -179,7 +195,7 @@ TEST_F(AppStart, EmptyPayloadOptionLooksUpAsIfNoneWasGiven) {
 // A program that carries a payload, beside a home copy it would hand over to: the "--payload" option, even an
 // empty one, and VANTOR_SETUP_PAYLOAD, even defined empty, keep it where it is.
 class AppPlacementSkip : public AppStart {
-  protected:
+protected:
     fs::path download = tmp.path / "download" / "VantorOlvane.exe";
     fs::path report = tmp.path / "report.json";
     Vars vars = {{"OLVANE_STANDIN_REPORT", text(report)}};
@@ -326,8 +342,10 @@ TEST_P(AppReceipt, SaysWhyTheInstallCannotBePlayed) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AppReceipt,
     ::testing::Values(
-        ReceiptCase{"interrupted update, folder", 0, "An update was interrupted. Select Repair to recover the installation."},
-        ReceiptCase{"interrupted update, file", 5, "An update was interrupted. Select Repair to recover the installation."},
+        ReceiptCase{"interrupted update, folder", 0,
+                    "An update was interrupted. Select Repair to recover the installation."},
+        ReceiptCase{"interrupted update, file", 5,
+                    "An update was interrupted. Select Repair to recover the installation."},
         ReceiptCase{"executable is a folder", 1, "The installation is incomplete. Select Repair to fix it."},
         ReceiptCase{"receipt that does not parse", 2, "The installation is incomplete. Select Repair to fix it."},
         ReceiptCase{"source folder missing", 3, "The installed game folder is missing. Select Repair to fix it."},
@@ -339,9 +357,9 @@ TEST_F(AppStart, PlayStartsTheGameAndPassesItsExitCodeThrough) {
     fs::path root = tmp.path / "inst", source = tmp.path / "src", data = tmp.path / "data";
     app_test::write_receipt(root, source, data);
     fs::path report = tmp.path / "report.json";
-    Result result = run({"--install", text(root), "--play"},
-                        {{"OLVANE_STANDIN_REPORT", text(report)}, {"OLVANE_STANDIN_EXIT", "3"},
-                         {"OLVANE_STANDIN_LOCK", text(root / "play.lock")}});
+    Result result = run({"--install", text(root), "--play"}, {{"OLVANE_STANDIN_REPORT", text(report)},
+                                                              {"OLVANE_STANDIN_EXIT", "3"},
+                                                              {"OLVANE_STANDIN_LOCK", text(root / "play.lock")}});
     EXPECT_EQ(result.code, 3) << result.err;
     std::string all = log();
     EXPECT_NE(all.find("[APP] starting " + text(olvane_test::standin_path()) + " --no-launcher\n"), std::string::npos)
@@ -372,12 +390,13 @@ TEST_F(AppStart, SecondStartIsRefusedWhileTheGameRuns) {
     fs::path root = tmp.path / "inst";
     app_test::write_receipt(root, tmp.path / "src", tmp.path / "data");
     fs::path report = tmp.path / "report.json";
-    app_test::prepare_env(base, {{"OLVANE_STANDIN_REPORT", text(report)}, {"OLVANE_STANDIN_SLEEP_MS", "4000"},
-                                 {"OLVANE_STANDIN_EXIT", "0"}});
+    app_test::prepare_env(
+        base,
+        {{"OLVANE_STANDIN_REPORT", text(report)}, {"OLVANE_STANDIN_SLEEP_MS", "4000"}, {"OLVANE_STANDIN_EXIT", "0"}});
     app::os::Process first;
     std::string error;
-    ASSERT_TRUE(app::os::start({text(olvane_test::app_path()), "--install", text(root), "--play"}, nullptr, &first,
-                               &error))
+    ASSERT_TRUE(
+        app::os::start({text(olvane_test::app_path()), "--install", text(root), "--play"}, nullptr, &first, &error))
         << error;
     ASSERT_TRUE(app_test::wait_for(report, 30000)) << log();
 
@@ -406,9 +425,11 @@ TEST_F(AppStart, AGameThatCrashesEndsTheAppWithItsCode) {
     app_test::write_receipt(root, tmp.path / "src", tmp.path / "data");
     for (const Case &c : cases) {
         olvane_test::write_file(tmp.path / "plan.txt", std::string(c.step) + "\n");
-        Result result = run({"--install", text(root), "--play"}, {{"OLVANE_STANDIN_PLAN", text(tmp.path / "plan.txt")}});
+        Result result =
+            run({"--install", text(root), "--play"}, {{"OLVANE_STANDIN_PLAN", text(tmp.path / "plan.txt")}});
         EXPECT_EQ(result.code, c.code) << result.err;
-        EXPECT_NE(log().find(std::string("[APP] the game ended (exit ") + c.logged + ")\n"), std::string::npos) << log();
+        EXPECT_NE(log().find(std::string("[APP] the game ended (exit ") + c.logged + ")\n"), std::string::npos)
+            << log();
     }
     app::os::unset_env("OLVANE_STANDIN_PLAN");
 }
@@ -424,9 +445,9 @@ TEST_F(AppStart, PlayFromAnInstallWhosePathHoldsAnyCharacters) {
     app_test::write_receipt(root, source, data, "1.2.3", game);
     fs::path report = tmp.path / "report.json";
     // The folder is named through the environment: the test's own command script would expand the % in it.
-    Result result = run({"--play"}, {{"VANTOR_INSTALL_DIR", text(root)},
-                                     {"OLVANE_STANDIN_REPORT", text(report)},
-                                     {"OLVANE_STANDIN_EXIT", "3"}});
+    Result result = run(
+        {"--play"},
+        {{"VANTOR_INSTALL_DIR", text(root)}, {"OLVANE_STANDIN_REPORT", text(report)}, {"OLVANE_STANDIN_EXIT", "3"}});
     EXPECT_EQ(result.code, 3) << result.err << log();
     auto seen = app::json_values(olvane_test::read_file(report));
     EXPECT_EQ(seen["arg1"], "--no-launcher");
@@ -444,15 +465,17 @@ TEST_F(AppStart, PlayFromAnInstallWhosePathHoldsAnyCharacters) {
 // the player is told what to do about it, not to select Repair.
 TEST_F(AppStart, AGameDeepInFoldersStartsOrSaysItsPathIsTooLong) {
     struct Case {
-        int depth;          // folders of 40 characters above the game
-        bool deep_source;   // the game's working folder is that deep too, else only its program
+        int depth;           // folders of 40 characters above the game
+        bool deep_source;    // the game's working folder is that deep too, else only its program
         const char *refusal; // on Windows, where the short form is too long as well; null: it plays
     } cases[] = {
         {7, true, nullptr},
-        {34, false, "[APP] The game could not be started. Its path is too long for Windows. Move the install to a "
-                    "shorter folder, such as C:\\Games.\n"},
-        {34, true, "[APP] The game's folder cannot be used. Its path is too long for Windows. Move the install to a "
-                   "shorter folder, such as C:\\Games.\n"},
+        {34, false,
+         "[APP] The game could not be started. Its path is too long for Windows. Move the install to a "
+         "shorter folder, such as C:\\Games.\n"},
+        {34, true,
+         "[APP] The game's folder cannot be used. Its path is too long for Windows. Move the install to a "
+         "shorter folder, such as C:\\Games.\n"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -581,7 +604,7 @@ TEST_F(AppStart, BundledCopyClearsUpdateLeftoversAndNotesItsPlace) {
 // ---- a moved one-folder install -----------------------------------------------------------------
 
 class AppMovedFolder : public AppStart {
-  protected:
+protected:
     fs::path old_folder = tmp.path / "Old" / "VantorOlvane";
     fs::path folder = tmp.path / "New" / "VantorOlvane";
     fs::path program;
@@ -598,8 +621,9 @@ class AppMovedFolder : public AppStart {
                   app::json_escaped(old_source / "bin" / "game.exe") + "\", \"other\": \"" +
                   app::json_escaped(old_folder / "gamer" / "x") + "\", \"version\": \"1.2.3\"}\n";
         olvane_test::write_file(folder / "game" / "installed.json", receipt);
-        olvane_test::write_file(folder / "game" / "installed.ini",
-                                app::installed_ini_text(old_source, old_folder / "data", old_source / "bin" / "game.exe"));
+        olvane_test::write_file(
+            folder / "game" / "installed.ini",
+            app::installed_ini_text(old_source, old_folder / "data", old_source / "bin" / "game.exe"));
     }
 };
 
@@ -653,9 +677,9 @@ TEST_F(AppMovedFolder, GameLinkIsPointedAtThisFoldersDump) {
     EXPECT_TRUE(fs::is_symlink(new_source / "game"));
     EXPECT_EQ(fs::canonical(new_source / "game"), fs::canonical(folder / "data" / "extracted"));
     EXPECT_TRUE(fs::exists(old_folder / "data" / "extracted" / "default.xbe")) << "the old dump is never touched";
-    EXPECT_NE(log().find("[APP] the game's link to the dump now points at " + text(folder / "data" / "extracted") +
-                         "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log().find("[APP] the game's link to the dump now points at " + text(folder / "data" / "extracted") + "\n"),
+        std::string::npos)
         << log();
 }
 
@@ -689,7 +713,8 @@ TEST_F(AppStart, KeepsTheNineNewestOlderLogs) {
     int sessions = 0;
     for (const auto &entry : fs::directory_iterator(logs())) {
         std::string name = entry.path().filename().u8string();
-        sessions += name.size() > 9 && name.compare(0, 5, "play-") == 0 && name.compare(name.size() - 4, 4, ".log") == 0;
+        sessions +=
+            name.size() > 9 && name.compare(0, 5, "play-") == 0 && name.compare(name.size() - 4, 4, ".log") == 0;
     }
     EXPECT_EQ(sessions, 10);
 }

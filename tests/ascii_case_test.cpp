@@ -39,8 +39,8 @@ TEST(AsciiCase, PrefixIgnoringCase) {
         const char *text, *prefix;
         bool starts;
     } cases[] = {
-        {"Numpad7", "numpad", true}, {"F12", "f", true},  {"anything", "", true},
-        {"num", "numpad", false},    {"", "f", false},    {"\xC3\x89t\xC3\xA9", "\xC3\xA9", false},
+        {"Numpad7", "numpad", true}, {"F12", "f", true}, {"anything", "", true},
+        {"num", "numpad", false},    {"", "f", false},   {"\xC3\x89t\xC3\xA9", "\xC3\xA9", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(app::starts_ignoring_case(c.text, c.prefix), c.starts) << c.text << " / " << c.prefix;

@@ -8,9 +8,9 @@
 #include "env_scope.h"
 #include "ini_text.h"
 
-using env_test::ScopedEnv;
 using catalog_test::SettingsFile;
 using catalog_test::text_of;
+using env_test::ScopedEnv;
 
 namespace {
 

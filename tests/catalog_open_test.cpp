@@ -9,10 +9,10 @@
 #include "env_scope.h"
 #include "text_count.h"
 
-using env_test::ScopedEnv;
 using catalog_test::SettingsFile;
 using catalog_test::stderr_of;
 using catalog_test::text_of;
+using env_test::ScopedEnv;
 
 namespace {
 

@@ -54,8 +54,8 @@ TEST(CatalogRows, HasEveryRowOnceInFileOrder) {
         EXPECT_TRUE(names.insert(std::string(s->section) + "." + s->key).second) << s->section << "." << s->key;
     }
     EXPECT_EQ(order, (std::vector<std::string>{"textures", "display", "input", "gamepad", "keyboard", "launcher",
-                                                "debug", "ui", "language", "songs", "cheats"}));
-    const std::map<std::string, int> expected{{"textures", 5}, {"display", 20}, {"input", 9},   {"gamepad", 22},
+                                               "debug", "ui", "language", "songs", "cheats"}));
+    const std::map<std::string, int> expected{{"textures", 5},  {"display", 20}, {"input", 9},  {"gamepad", 22},
                                               {"keyboard", 24}, {"launcher", 2}, {"debug", 13}, {"ui", 3},
                                               {"language", 5},  {"songs", 7},    {"cheats", 5}};
     EXPECT_EQ(per_section, expected);
@@ -67,9 +67,7 @@ TEST(CatalogRows, EveryDefaultIsAValueTheStoreAccepts) {
         SCOPED_TRACE(std::string(s->section) + "." + s->key);
         EXPECT_EQ(s->source, OLVANE_SETTING_FROM_DEFAULT);
         switch (s->type) {
-        case OLVANE_SETTING_BOOL:
-            EXPECT_TRUE(s->def == 0 || s->def == 1);
-            break;
+        case OLVANE_SETTING_BOOL: EXPECT_TRUE(s->def == 0 || s->def == 1); break;
         case OLVANE_SETTING_INT:
             EXPECT_LE(s->min, s->max);
             EXPECT_GE(s->def, s->min);
@@ -84,8 +82,7 @@ TEST(CatalogRows, EveryDefaultIsAValueTheStoreAccepts) {
             EXPECT_LT(strlen(s->def_text ? s->def_text : ""), static_cast<size_t>(OLVANE_SETTING_TEXT_MAX));
             EXPECT_FALSE(has_control_char(s->def_text));
             break;
-        default:
-            ADD_FAILURE() << "unknown type " << s->type;
+        default: ADD_FAILURE() << "unknown type " << s->type;
         }
         // Writing the default and reading it back through the store gives the default again.
         char buf[OLVANE_SETTING_TEXT_MAX];
@@ -110,9 +107,12 @@ TEST(CatalogRows, PresetAndRangeRowsSayWhatTheyAre) {
         const char *section, *key;
         int def, min, max;
     } cases[] = {
-        {"textures", "cache_mb", PC_TEXTURE_CACHE_MB, 32, 4096}, {"display", "window_width", 1920, 320, 16384},
-        {"display", "widescreen_fov_cap", 150, 90, 170},          {"cheats", "story_hero", -1, -1, CHEAT_FIGHTER_MAX},
-        {"gamepad", "button_threshold", 50, 10, 90},              {"ui", "scale", 100, 60, 250},
+        {"textures", "cache_mb", PC_TEXTURE_CACHE_MB, 32, 4096},
+        {"display", "window_width", 1920, 320, 16384},
+        {"display", "widescreen_fov_cap", 150, 90, 170},
+        {"cheats", "story_hero", -1, -1, CHEAT_FIGHTER_MAX},
+        {"gamepad", "button_threshold", 50, 10, 90},
+        {"ui", "scale", 100, 60, 250},
     };
     for (const Case &c : cases) {
         const OlvaneSetting *s = olvane_settings_find(c.section, c.key);
@@ -135,13 +135,20 @@ TEST(CatalogRows, FillersWriteNothingWithoutTheirRoom) {
         size_t written;
         size_t zeroed;
     } cases[] = {
-        {"input", pc_input_settings, 63, 0, 0},       {"input", pc_input_settings, 64, 55, 64},
-        {"input", pc_input_settings, 160, 55, 64},    {"ui", pc_ui_settings, 7, 0, 0},
-        {"ui", pc_ui_settings, 8, 7, 7},              {"debug", pc_debug_settings, 10, 0, 0},
-        {"debug", pc_debug_settings, 11, 11, 11},     {"language", pc_language_settings, 3, 0, 0},
-        {"language", pc_language_settings, 4, 4, 4},  {"language", pc_language_settings, 5, 5, 5},
-        {"language", pc_language_settings, 8, 5, 5},  {"songs", pc_songs_settings, 6, 0, 0},
-        {"songs", pc_songs_settings, 7, 7, 7},        {"cheats", cheats_settings, 4, 0, 0},
+        {"input", pc_input_settings, 63, 0, 0},
+        {"input", pc_input_settings, 64, 55, 64},
+        {"input", pc_input_settings, 160, 55, 64},
+        {"ui", pc_ui_settings, 7, 0, 0},
+        {"ui", pc_ui_settings, 8, 7, 7},
+        {"debug", pc_debug_settings, 10, 0, 0},
+        {"debug", pc_debug_settings, 11, 11, 11},
+        {"language", pc_language_settings, 3, 0, 0},
+        {"language", pc_language_settings, 4, 4, 4},
+        {"language", pc_language_settings, 5, 5, 5},
+        {"language", pc_language_settings, 8, 5, 5},
+        {"songs", pc_songs_settings, 6, 0, 0},
+        {"songs", pc_songs_settings, 7, 7, 7},
+        {"cheats", cheats_settings, 4, 0, 0},
         {"cheats", cheats_settings, 5, 5, 5},
     };
     static OlvaneSetting table[PC_SETTINGS_MAX];

@@ -220,9 +220,8 @@ const Runner k_runners[] = {
      [](World &w, const Ending &e) {
          EXPECT_EQ(app::g_removal.state.load(), 3);
          std::lock_guard<std::mutex> hold(app::g_removal.lock);
-         EXPECT_EQ(app::g_removal.error.rfind(std::string("Setup's uninstall stopped (exit ") + e.code +
-                                                  "); its log is in ",
-                                              0),
+         EXPECT_EQ(app::g_removal.error.rfind(
+                       std::string("Setup's uninstall stopped (exit ") + e.code + "); its log is in ", 0),
                    0u)
              << app::g_removal.error;
          EXPECT_TRUE(fs::is_regular_file(w.root / "installed.json")) << "nothing more was removed";

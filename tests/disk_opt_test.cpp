@@ -26,8 +26,8 @@ TEST(DiskOptAnswer, ReadyNeedsKindAndStatusAndSupportIsTheTextTrue) {
         bool ready, supported;
         const char *message;
     } cases[] = {
-        {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":true,"message":"12 MiB free"})", true, true,
-         "12 MiB free"},
+        {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":true,"message":"12 MiB free"})", true,
+         true, "12 MiB free"},
         {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":false})", true, false, ""},
         {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":"true"})", true, true, ""},
         {R"({"kind":"disk-optimization-v1","status":"ready","apply_supported":1})", true, false, ""},
@@ -99,8 +99,7 @@ struct DiskOpt : ::testing::Test {
 TEST_F(DiskOpt, AnInspectionThatFindsRoomOffersOptimizeNowAndThenApplies) {
     engine.plan("log run {opt:--install-dir} {opt:--apply-compaction}\n"
                 "on --apply-compaction\nlog applied\n" +
-                answer("complete", "true", "Saved 12 MiB.") +
-                "exit 0\non *\n" +
+                answer("complete", "true", "Saved 12 MiB.") + "exit 0\non *\n" +
                 answer("ready", "true", "12 MiB can be reclaimed."));
     app::screen_open_optimization();
     EXPECT_TRUE(app::optimization_busy());

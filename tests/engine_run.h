@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 struct LauncherRun {
     fs::path program; // the launcher to run
     fs::path payload;
-    fs::path user;    // the private per-user base
-    fs::path root;    // the game install
+    fs::path user; // the private per-user base
+    fs::path root; // the game install
     fs::path logs;
-    fs::path plan;    // what the stand-in engine does
-    fs::path calls;   // where the stand-in logs what it was asked
+    fs::path plan;  // what the stand-in engine does
+    fs::path calls; // where the stand-in logs what it was asked
 };
 
 // Runs the launcher with `script` and waits for it: its exit code, -1 (and a test failure) when it did not start.
@@ -63,7 +63,8 @@ struct LauncherTest : ::testing::Test {
         if (!display || !*display)
             GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
         payload_test::make_payload(payload);
-        olvane_test::write_file(payload / "manifest.json", "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
+        olvane_test::write_file(payload / "manifest.json",
+                                "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}");
         app_test::write_receipt(root, dir / "game", data, "1.3.0");
     }
     int run(const std::string &script, const fs::path &program = olvane_test::app_path(),

@@ -19,9 +19,7 @@ void sparse_file(const fs::path &path, uint64_t size) {
     fs::resize_file(path, size);
 }
 
-std::string u8(const fs::path &p) {
-    return p.u8string();
-}
+std::string u8(const fs::path &p) { return p.u8string(); }
 
 const char *const k_nested = "Choose separate, non-nested folders for your game copy, installation and game data.";
 
@@ -156,9 +154,7 @@ TEST_F(Review, MeasuresTheCopyOnTheNearestExistingFolder) {
     EXPECT_NE(folder.text.find("and optional HD generation."), std::string::npos) << folder.text;
 }
 
-bool windows_build() {
-    return std::string(OLVANE_EXE_SUFFIX) == ".exe";
-}
+bool windows_build() { return std::string(OLVANE_EXE_SUFFIX) == ".exe"; }
 
 TEST_F(Review, LinkedFoldersAreNotEntered) {
     fs::create_directories(copy);
@@ -197,8 +193,8 @@ TEST_F(Review, AnEntryThatCannotBeReadBecomesAMessage) {
             GTEST_SKIP() << "no links here: " << ec.message();
         app::SpaceReview review = app::review_space(u8(copy), u8(install), u8(data), false);
         EXPECT_FALSE(review.valid) << c.name;
-        EXPECT_EQ(review.text.rfind("Could not check locations: could not read ", 0), 0u) << c.name << ": "
-                                                                                             << review.text;
+        EXPECT_EQ(review.text.rfind("Could not check locations: could not read ", 0), 0u)
+            << c.name << ": " << review.text;
         EXPECT_NE(review.text.find(u8(c.loop.filename())), std::string::npos) << c.name << ": " << review.text;
     }
     // A link to nothing is only not there: the copy is measured without it.

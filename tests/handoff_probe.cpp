@@ -48,10 +48,10 @@ int main(int argc, char **argv) {
         }
         auto start = std::chrono::steady_clock::now();
         std::string error;
-        bool ok = app::os::wait_setup_handoff(app.c_str(), wrapper.c_str(), std::filesystem::u8path(args[3]),
-                                              &error, std::strtoul(args[5].c_str(), nullptr, 10));
-        long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                           .count();
+        bool ok = app::os::wait_setup_handoff(app.c_str(), wrapper.c_str(), std::filesystem::u8path(args[3]), &error,
+                                              std::strtoul(args[5].c_str(), nullptr, 10));
+        long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         write(args[4], (ok ? std::string("ok") : "failed: " + error) + "\n" + std::to_string(ms) + "\n");
         return ok ? 0 : 1;
     }
@@ -61,9 +61,9 @@ int main(int argc, char **argv) {
         if (args.size() == 5)
             request.push_back(args[4]);
         app::os::SetupHandoff answer = app::os::setup_handoff(std::filesystem::u8path(args[1]), request, &error);
-        write(args[2] + ".ask", answer == app::os::SetupHandoff::Started   ? "Started"
+        write(args[2] + ".ask", answer == app::os::SetupHandoff::Started    ? "Started"
                                 : answer == app::os::SetupHandoff::Unneeded ? "Unneeded"
-                                                                             : "Failed: " + error);
+                                                                            : "Failed: " + error);
         return 0;
     }
     return 2;

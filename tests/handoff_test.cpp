@@ -92,7 +92,8 @@ TEST(Handoff, NoWrapperOfThisInstallMeansNoHandoff) {
     // Started by something else altogether (here the shell of the test).
     Wrapper none;
     app_test::prepare_env(none.dir / "base", {});
-    auto result = app_test::run_program(none.dir.path, probe(), {"ask", none.root.u8string(), none.report.u8string(), "0"});
+    auto result =
+        app_test::run_program(none.dir.path, probe(), {"ask", none.root.u8string(), none.report.u8string(), "0"});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(none.ask(), "Unneeded");
 }
@@ -102,8 +103,8 @@ TEST(Handoff, HandleTextsThatNameNoProcessesAreRefused) {
     struct Case {
         const char *app, *wrapper;
     } cases[] = {
-        {"0", "5678"}, {"1234", "0"}, {max.c_str(), "5678"}, {"12a", "5678"}, {"", "5678"},
-        {"1234", ""},  {"1234", "1234"}, {"01234", "1234"}, {"999999", "999998"},
+        {"0", "5678"}, {"1234", "0"},    {max.c_str(), "5678"}, {"12a", "5678"},      {"", "5678"},
+        {"1234", ""},  {"1234", "1234"}, {"01234", "1234"},     {"999999", "999998"},
     };
     for (const Case &c : cases) {
         // Elsewhere the texts are process ids, and ids of processes that are gone cannot be told from ones that ended.

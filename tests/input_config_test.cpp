@@ -31,7 +31,7 @@ const char *const k_input_env[] = {
 
 // Every case starts from the catalogue's defaults with none of the input variables set.
 class InputConfig : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         clear_env();
         testing::internal::CaptureStderr();
@@ -102,14 +102,30 @@ InputHostConfig catalogue_defaults() {
         int control;
         std::vector<int> keys;
     } keys[] = {
-        {INPUT_DPAD_UP, {0x68}},          {INPUT_DPAD_DOWN, {0x62}},      {INPUT_DPAD_LEFT, {0x64}},
-        {INPUT_DPAD_RIGHT, {0x66}},       {INPUT_START, {0x0D}},          {INPUT_BACK, {0x08}},
-        {INPUT_LEFT_THUMB, {0xA2}},       {INPUT_RIGHT_THUMB, {0xA3}},    {INPUT_A, {0x4B, 0x20, 0x01}},
-        {INPUT_B, {0x4C, 0xA0, 0x02}},    {INPUT_X, {0x4A}},              {INPUT_Y, {0x49}},
-        {INPUT_BLACK, {0x55}},            {INPUT_WHITE, {0x4F}},          {INPUT_LEFT_TRIGGER, {0x51, 0x05}},
-        {INPUT_RIGHT_TRIGGER, {0x45, 0x06}}, {INPUT_LSTICK_UP, {0x57}},   {INPUT_LSTICK_DOWN, {0x53}},
-        {INPUT_LSTICK_LEFT, {0x41}},      {INPUT_LSTICK_RIGHT, {0x44}},   {INPUT_RSTICK_UP, {0x26}},
-        {INPUT_RSTICK_DOWN, {0x28}},      {INPUT_RSTICK_LEFT, {0x25}},    {INPUT_RSTICK_RIGHT, {0x27}},
+        {INPUT_DPAD_UP, {0x68}},
+        {INPUT_DPAD_DOWN, {0x62}},
+        {INPUT_DPAD_LEFT, {0x64}},
+        {INPUT_DPAD_RIGHT, {0x66}},
+        {INPUT_START, {0x0D}},
+        {INPUT_BACK, {0x08}},
+        {INPUT_LEFT_THUMB, {0xA2}},
+        {INPUT_RIGHT_THUMB, {0xA3}},
+        {INPUT_A, {0x4B, 0x20, 0x01}},
+        {INPUT_B, {0x4C, 0xA0, 0x02}},
+        {INPUT_X, {0x4A}},
+        {INPUT_Y, {0x49}},
+        {INPUT_BLACK, {0x55}},
+        {INPUT_WHITE, {0x4F}},
+        {INPUT_LEFT_TRIGGER, {0x51, 0x05}},
+        {INPUT_RIGHT_TRIGGER, {0x45, 0x06}},
+        {INPUT_LSTICK_UP, {0x57}},
+        {INPUT_LSTICK_DOWN, {0x53}},
+        {INPUT_LSTICK_LEFT, {0x41}},
+        {INPUT_LSTICK_RIGHT, {0x44}},
+        {INPUT_RSTICK_UP, {0x26}},
+        {INPUT_RSTICK_DOWN, {0x28}},
+        {INPUT_RSTICK_LEFT, {0x25}},
+        {INPUT_RSTICK_RIGHT, {0x27}},
     };
     for (const auto &k : keys) {
         cfg.keys.count[k.control] = static_cast<uint8_t>(k.keys.size());
@@ -155,8 +171,7 @@ TEST_F(InputConfig, SettingsIntoTheConfiguration) {
         {"gamepad", "right_deadzone", "0", nullptr, [](InputHostConfig *c) { c->padmap.deadzone_right = 0; }},
         {"gamepad", "trigger_threshold", "90", nullptr, [](InputHostConfig *c) { c->padmap.trigger_threshold = 90; }},
         {"gamepad", "button_threshold", "10", nullptr, [](InputHostConfig *c) { c->padmap.button_threshold = 10; }},
-        {"gamepad", "left_stick", "none", nullptr,
-         [](InputHostConfig *c) { c->padmap.left_stick = INPUT_STICK_NONE; }},
+        {"gamepad", "left_stick", "none", nullptr, [](InputHostConfig *c) { c->padmap.left_stick = INPUT_STICK_NONE; }},
         {"gamepad", "right_stick", "left", nullptr,
          [](InputHostConfig *c) { c->padmap.right_stick = INPUT_STICK_LEFT; }},
         {"gamepad", "a", "none", nullptr, [](InputHostConfig *c) { c->padmap.source[INPUT_A] = INPUT_SRC_NONE; }},
@@ -277,8 +292,7 @@ TEST_F(InputConfig, BadValuesAreSkippedAndLoggedOncePerValue) {
 // ---- the input start's rules ----------------------------------------------------------------------------------------
 
 TEST_F(InputConfig, WhenTheInputHostStarts) {
-    const char *const off_zero =
-        "[INPUT] host input off (OLVANE_INPUT_HOST=0); the toolkit's XInput path answers\n";
+    const char *const off_zero = "[INPUT] host input off (OLVANE_INPUT_HOST=0); the toolkit's XInput path answers\n";
     struct Case {
         std::vector<std::pair<const char *, const char *>> env;
         int wanted;
@@ -291,7 +305,9 @@ TEST_F(InputConfig, WhenTheInputHostStarts) {
         {{{"OLVANE_SETTINGS", "NONE"}, {"OLVANE_INPUT_HOST", "1"}}, 1, ""},
         {{{"OLVANE_SETTINGS", "nonexistent"}}, 1, ""},
         {{{"OLVANE_PAD_SCRIPT", "pads.txt"}}, 0, "[INPUT] host input off for scripted runs\n"},
-        {{{"OLVANE_PAD_SCRIPT", "pads.txt"}, {"OLVANE_PAD_HOST", "0"}}, 0, "[INPUT] host input off for scripted runs\n"},
+        {{{"OLVANE_PAD_SCRIPT", "pads.txt"}, {"OLVANE_PAD_HOST", "0"}},
+         0,
+         "[INPUT] host input off for scripted runs\n"},
         {{{"OLVANE_PAD_SCRIPT", "pads.txt"}, {"OLVANE_PAD_HOST", "0"}, {"OLVANE_SETTINGS", "none"}},
          0,
          "[INPUT] host input off for scripted runs\n"},
@@ -408,11 +424,11 @@ TEST(InputScancodes, VirtualKeyCodes) {
     struct Case {
         int scancode, vk;
     } cases[] = {
-        {4, 0x41},   {29, 0x5A},  {30, 0x31},  {38, 0x39},  {39, 0x30},  {40, 0x0D},  {88, 0x0D},  {41, 0x1B},
-        {42, 0x08},  {43, 0x09},  {44, 0x20},  {58, 0x70},  {69, 0x7B},  {79, 0x27},  {80, 0x25},  {81, 0x28},
-        {82, 0x26},  {89, 0x61},  {97, 0x69},  {98, 0x60},  {224, 0xA2}, {225, 0xA0}, {226, 0xA4}, {228, 0xA3},
-        {229, 0xA1}, {230, 0xA5}, {0, 0},      {3, 0},      {45, 0},     {57, 0},     {70, 0},     {83, 0},
-        {87, 0},     {99, 0},     {227, 0},    {231, 0},    {-1, 0},     {512, 0},
+        {4, 0x41},   {29, 0x5A},  {30, 0x31}, {38, 0x39}, {39, 0x30},  {40, 0x0D},  {88, 0x0D},  {41, 0x1B},
+        {42, 0x08},  {43, 0x09},  {44, 0x20}, {58, 0x70}, {69, 0x7B},  {79, 0x27},  {80, 0x25},  {81, 0x28},
+        {82, 0x26},  {89, 0x61},  {97, 0x69}, {98, 0x60}, {224, 0xA2}, {225, 0xA0}, {226, 0xA4}, {228, 0xA3},
+        {229, 0xA1}, {230, 0xA5}, {0, 0},     {3, 0},     {45, 0},     {57, 0},     {70, 0},     {83, 0},
+        {87, 0},     {99, 0},     {227, 0},   {231, 0},   {-1, 0},     {512, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(host_posix_vk_from_scancode(c.scancode), c.vk) << c.scancode;

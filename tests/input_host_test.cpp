@@ -60,7 +60,7 @@ std::string slot_name(int slot, int *kind) {
 
 // Every case starts the host itself, reads its log, and stops it, so no case sees another's pads.
 class InputHost : public ::testing::Test {
-  protected:
+protected:
     InputHostConfig cfg;
     void SetUp() override {
         app::os::unset_env("OLVANE_INPUT_POLL_MS");
@@ -393,7 +393,7 @@ TEST_F(InputHost, XInputWhenSdlIsNotChosen) {
 // ---- the input start ------------------------------------------------------------------------------------------------
 
 class InputStart : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char *name : {"OLVANE_USB_PADS", "OLVANE_SETTINGS", "OLVANE_INPUT_HOST", "OLVANE_PAD_SCRIPT"})
             app::os::unset_env(name);
@@ -437,9 +437,9 @@ TEST_F(InputStart, PlayerCountIntoTheEnvironment) {
     for (int code = 0; code < INPUT_KEY_COUNT; ++code)
         EXPECT_EQ(xbox_HostInputKeyDown(code), 0) << code;
     InputRaw zero{};
-    EXPECT_TRUE(wait_until([&] {
-        return xbox_HostInputRawPad(0, &raw) == 1 && std::memcmp(&raw, &zero, sizeof raw) == 0;
-    }, 1000)) << "a pad read without the window's focus reads nothing";
+    EXPECT_TRUE(wait_until(
+        [&] { return xbox_HostInputRawPad(0, &raw) == 1 && std::memcmp(&raw, &zero, sizeof raw) == 0; }, 1000))
+        << "a pad read without the window's focus reads nothing";
     pc_input_set_focus(1);
     EXPECT_TRUE(wait_until(live, 1000));
 

@@ -63,31 +63,78 @@ TEST(InputNames, KeyNamesToCodes) {
         const char *name;
         int vk;
     } cases[] = {
-        {"a", 0x41},        {"Z", 0x5A},          {"0", 0x30},          {"9", 0x39},
-        {"F1", 0x70},       {"f12", 0x7B},        {"F9", 0x78},         {"F10", 0x79},
-        {"Numpad0", 0x60},  {"NUMPAD9", 0x69},    {"numpad5", 0x65},    {"Mouse1", 0x01},
-        {"mouse2", 0x02},   {"MOUSE3", 0x04},     {"Mouse4", 0x05},     {"Mouse5", 0x06},
-        {"Backspace", 0x08}, {"Tab", 0x09},       {"Enter", 0x0D},      {"return", 0x0D},
-        {"Shift", 0x10},    {"Ctrl", 0x11},       {"control", 0x11},    {"Alt", 0x12},
-        {"Pause", 0x13},    {"CapsLock", 0x14},   {"Escape", 0x1B},     {"esc", 0x1B},
-        {"Space", 0x20},    {"PageUp", 0x21},     {"PageDown", 0x22},   {"End", 0x23},
-        {"Home", 0x24},     {"Left", 0x25},       {"Up", 0x26},         {"Right", 0x27},
-        {"Down", 0x28},     {"Insert", 0x2D},     {"Delete", 0x2E},     {"NumpadMultiply", 0x6A},
-        {"NumpadAdd", 0x6B}, {"NumpadSubtract", 0x6D}, {"NumpadDecimal", 0x6E}, {"NumpadDivide", 0x6F},
-        {"LShift", 0xA0},   {"RShift", 0xA1},     {"LCtrl", 0xA2},      {"RCtrl", 0xA3},
-        {"LAlt", 0xA4},     {"RAlt", 0xA5},       {"Semicolon", 0xBA},  {"Equals", 0xBB},
-        {"Comma", 0xBC},    {"Minus", 0xBD},      {"Period", 0xBE},     {"Slash", 0xBF},
-        {"Grave", 0xC0},    {"LeftBracket", 0xDB}, {"Backslash", 0xDC}, {"RightBracket", 0xDD},
-        {"Quote", 0xDE},    {"WheelUp", 0x88},    {"wheeldown", 0x89},
+        {"a", 0x41},
+        {"Z", 0x5A},
+        {"0", 0x30},
+        {"9", 0x39},
+        {"F1", 0x70},
+        {"f12", 0x7B},
+        {"F9", 0x78},
+        {"F10", 0x79},
+        {"Numpad0", 0x60},
+        {"NUMPAD9", 0x69},
+        {"numpad5", 0x65},
+        {"Mouse1", 0x01},
+        {"mouse2", 0x02},
+        {"MOUSE3", 0x04},
+        {"Mouse4", 0x05},
+        {"Mouse5", 0x06},
+        {"Backspace", 0x08},
+        {"Tab", 0x09},
+        {"Enter", 0x0D},
+        {"return", 0x0D},
+        {"Shift", 0x10},
+        {"Ctrl", 0x11},
+        {"control", 0x11},
+        {"Alt", 0x12},
+        {"Pause", 0x13},
+        {"CapsLock", 0x14},
+        {"Escape", 0x1B},
+        {"esc", 0x1B},
+        {"Space", 0x20},
+        {"PageUp", 0x21},
+        {"PageDown", 0x22},
+        {"End", 0x23},
+        {"Home", 0x24},
+        {"Left", 0x25},
+        {"Up", 0x26},
+        {"Right", 0x27},
+        {"Down", 0x28},
+        {"Insert", 0x2D},
+        {"Delete", 0x2E},
+        {"NumpadMultiply", 0x6A},
+        {"NumpadAdd", 0x6B},
+        {"NumpadSubtract", 0x6D},
+        {"NumpadDecimal", 0x6E},
+        {"NumpadDivide", 0x6F},
+        {"LShift", 0xA0},
+        {"RShift", 0xA1},
+        {"LCtrl", 0xA2},
+        {"RCtrl", 0xA3},
+        {"LAlt", 0xA4},
+        {"RAlt", 0xA5},
+        {"Semicolon", 0xBA},
+        {"Equals", 0xBB},
+        {"Comma", 0xBC},
+        {"Minus", 0xBD},
+        {"Period", 0xBE},
+        {"Slash", 0xBF},
+        {"Grave", 0xC0},
+        {"LeftBracket", 0xDB},
+        {"Backslash", 0xDC},
+        {"RightBracket", 0xDD},
+        {"Quote", 0xDE},
+        {"WheelUp", 0x88},
+        {"wheeldown", 0x89},
     };
     for (const Case &c : cases)
         EXPECT_EQ(code_of(c.name), c.vk) << c.name;
 }
 
 TEST(InputNames, TextsThatAreNotKeys) {
-    for (const char *bad : {"F0", "F13", "F01", "F+1", "F-1", "F 1", "Fn", "F123", "Numpad10", "Numpad01",
-                            "Numpad", "Numpad-1", "Numpad 1", "Mouse6", "Mouse0", "!", ".", "\xC3\xA9", "AA",
-                            "LWin", "Enter1", "wheel"})
+    for (const char *bad : {"F0",       "F13",      "F01",    "F+1",      "F-1",      "F 1",    "Fn",     "F123",
+                            "Numpad10", "Numpad01", "Numpad", "Numpad-1", "Numpad 1", "Mouse6", "Mouse0", "!",
+                            ".",        "\xC3\xA9", "AA",     "LWin",     "Enter1",   "wheel"})
         EXPECT_EQ(code_of(bad), 0) << '"' << bad << '"';
 }
 
@@ -95,10 +142,10 @@ TEST(InputNames, CanonicalKeyNames) {
     struct Case {
         int vk;
         const char *name;
-    } cases[] = {{0x0D, "enter"},   {0x11, "ctrl"},     {0x1B, "escape"},  {0x61, "Numpad1"}, {0x41, "A"},
-                 {0x5A, "Z"},       {0x30, "0"},        {0x39, "9"},       {0x70, "F1"},      {0x7B, "F12"},
-                 {0x60, "Numpad0"}, {0x69, "Numpad9"},  {0x01, "mouse1"},  {0xA0, "lshift"},  {0x88, "wheelup"},
-                 {0x89, "wheeldown"}, {0xDE, "quote"},  {0x2E, "delete"}};
+    } cases[] = {{0x0D, "enter"},     {0x11, "ctrl"},    {0x1B, "escape"}, {0x61, "Numpad1"}, {0x41, "A"},
+                 {0x5A, "Z"},         {0x30, "0"},       {0x39, "9"},      {0x70, "F1"},      {0x7B, "F12"},
+                 {0x60, "Numpad0"},   {0x69, "Numpad9"}, {0x01, "mouse1"}, {0xA0, "lshift"},  {0x88, "wheelup"},
+                 {0x89, "wheeldown"}, {0xDE, "quote"},   {0x2E, "delete"}};
     for (const Case &c : cases)
         EXPECT_STREQ(xbox_InputMap_KeyName(c.vk), c.name) << c.vk;
     for (int vk : {0x00, 0x03, 0x07, 0x0C, 0x15, 0x5B, 0x6C, 0x7C, 0x87, 0xFF, 0x100, -1})
@@ -146,8 +193,8 @@ TEST(InputBindings, ParsingLists) {
         {"\tW \t,\r\nS", 0, {0x57, 0x53}},
         {"Q;E", 1, {}},
         {"none, Q", 0, {0x51}},
-        {"0123456789012345678901234567890", 1, {}},   // 31 characters: looked up, not a key
-        {"01234567890123456789012345678901", 1, {}},  // 32 characters: rejected unseen
+        {"0123456789012345678901234567890", 1, {}},  // 31 characters: looked up, not a key
+        {"01234567890123456789012345678901", 1, {}}, // 32 characters: rejected unseen
         {"A, 0123456789012345678901234567890123456789, B", 1, {0x41, 0x42}},
     };
     for (const Case &c : cases) {
@@ -213,12 +260,15 @@ TEST(InputPadMap, RadialDeadZone) {
         int x, y, pct;
         int ox, oy;
     } cases[] = {
-        {10000, 0, 15, 5982, 0},     {3000, 3000, 15, 0, 0},     {4000, 4000, 15, 617, 617},
-        {32767, 0, 15, 32767, 0},    {0, 0, 15, 0, 0},           {-10000, 0, 15, -5982, 0},
-        {0, -32767, 15, 0, -32767},  {32767, 32767, 15, 23170, 23170}, {-32768, 0, 0, -32767, 0},
-        {100, 0, 0, 100, 0},         {100, 0, -5, 100, 0},        {32767, 0, 100, 32767, 0},
-        {31000, 0, 100, 0, 0},       {31200, 0, 95, 1427, 0},       {4915, 0, 15, 0, 0},
-        {4916, 0, 15, 1, 0},         {1000000, 0, 15, 32767, 0},
+        {10000, 0, 15, 5982, 0},    {3000, 3000, 15, 0, 0},
+        {4000, 4000, 15, 617, 617}, {32767, 0, 15, 32767, 0},
+        {0, 0, 15, 0, 0},           {-10000, 0, 15, -5982, 0},
+        {0, -32767, 15, 0, -32767}, {32767, 32767, 15, 23170, 23170},
+        {-32768, 0, 0, -32767, 0},  {100, 0, 0, 100, 0},
+        {100, 0, -5, 100, 0},       {32767, 0, 100, 32767, 0},
+        {31000, 0, 100, 0, 0},      {31200, 0, 95, 1427, 0},
+        {4915, 0, 15, 0, 0},        {4916, 0, 15, 1, 0},
+        {1000000, 0, 15, 32767, 0},
     };
     for (const Case &c : cases) {
         SHORT ox = 99, oy = 99;
@@ -247,11 +297,10 @@ TEST(InputPadMap, TriggersKeepTheirTravel) {
     struct Case {
         int value, threshold, expected;
     } cases[] = {
-        {16383, 5, 120},    // (127 - 12) * 255 / 243
-        {983, 5, 0},        // 3 percent is inside the threshold
-        {32767, 5, 255},    {0, 5, 0},     {-32767, 5, 0},
-        {32767, 95, 255},   {32767, 100, 255}, // held to 95 percent
-        {16383, 0, 127},    {200, 0, 1},
+        {16383, 5, 120}, // (127 - 12) * 255 / 243
+        {983, 5, 0},     // 3 percent is inside the threshold
+        {32767, 5, 255}, {0, 5, 0},   {-32767, 5, 0}, {32767, 95, 255}, {32767, 100, 255}, // held to 95 percent
+        {16383, 0, 127}, {200, 0, 1},
     };
     for (const Case &c : cases) {
         m.trigger_threshold = static_cast<uint8_t>(c.threshold);
@@ -277,11 +326,11 @@ TEST(InputPadMap, ButtonsPressAtThePressPoint) {
         {INPUT_SRC_SOUTH, 32767, 50, 0, 0},
         {INPUT_SRC_NORTH, 32767, 50, 0, 3},
         {INPUT_SRC_RIGHT_SHOULDER, 32767, 50, 0, 5},
-        {INPUT_SRC_SOUTH, 16383, 50, 0, 0},  // 32767 * 50 / 100
+        {INPUT_SRC_SOUTH, 16383, 50, 0, 0}, // 32767 * 50 / 100
         {INPUT_SRC_SOUTH, 16382, 50, 0, -1},
-        {INPUT_SRC_SOUTH, 1, 0, 0, 0},       // the press point is at least 1
+        {INPUT_SRC_SOUTH, 1, 0, 0, 0}, // the press point is at least 1
         {INPUT_SRC_SOUTH, 0, 0, 0, -1},
-        {INPUT_SRC_SOUTH, -1, 0, 0, -1},     // negative counts as 0
+        {INPUT_SRC_SOUTH, -1, 0, 0, -1}, // negative counts as 0
         {INPUT_SRC_SOUTH, 32766, 100, 0, -1},
         {INPUT_SRC_SOUTH, 32767, 255, 0, 0}, // held to 100 percent
         {INPUT_SRC_GUIDE, 32767, 50, 0, -1}, // mapped onto nothing by default

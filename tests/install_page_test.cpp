@@ -33,10 +33,12 @@ TEST(InstallPageFolder, ProblemsWithTheFolderItself) {
     } cases[] = {
         {"", "Choose a full folder path."},
         {"relative/folder", "Choose a full folder path."},
-        {dir / long_name, ""},                         // 150 bytes pass this test
+        {dir / long_name, ""},                                      // 150 bytes pass this test
         {dir / (long_name + "b"), "Choose a shorter folder path."}, // 151 do not
-        {dir / "Program Files" / "x", "Program Files needs administrator rights to change. Choose a folder of your own."},
-        {dir / "PROGRAM FILES" / "x", "Program Files needs administrator rights to change. Choose a folder of your own."},
+        {dir / "Program Files" / "x",
+         "Program Files needs administrator rights to change. Choose a folder of your own."},
+        {dir / "PROGRAM FILES" / "x",
+         "Program Files needs administrator rights to change. Choose a folder of your own."},
         {dir / "OneDrive" / "Games", "Choose a folder outside OneDrive: syncing gets in the way of updates."},
         {dir / "Games", ""},
     };
@@ -101,7 +103,8 @@ TEST(InstallPageChoices, EachRefusalInTurn) {
         {just_fits, iso, ""},
         {too_long, iso,
          "Choose a shorter folder path: this one has 71 characters, and the game can be built in at most 70."},
-        {wide, iso, "Choose a shorter folder path: this one has 71 characters, and the game can be built in at most 70."},
+        {wide, iso,
+         "Choose a shorter folder path: this one has 71 characters, and the game can be built in at most 70."},
         {dir / "afile", iso, text(dir / "afile") + " is a file, not a folder."},
         {dir / "full", iso,
          "That folder is not empty (it holds \"photo.jpg\"). Choose an empty folder, or add a new folder name at the "

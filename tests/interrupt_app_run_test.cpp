@@ -1,6 +1,6 @@
 // The installed app's own changes of several steps interrupted at each step: the update's swap, the uninstall with
-// its backup, and a settings save. Each next start finds a program with its own payload and digest, the game playable where it was
-// not removed, and the player's saves in their folder or in the backup.
+// its backup, and a settings save. Each next start finds a program with its own payload and digest, the game playable
+// where it was not removed, and the player's saves in their folder or in the backup.
 #include "fault_run.h"
 
 #include "app.h"
@@ -97,15 +97,20 @@ struct SwapTry : InstalledApp {
         olvane_test::write_file(home / "payload" / "engine" / "engine.py", "old engine");
         const std::string runtime = app_test::windows_build() ? "python/python.exe" : "python/bin/python3";
         write_plan("on --check-app-update\n"
-                                "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n\n"
-                                "on --stage-app\n"
-                                "mkdir {opt:--stage-dir}/payload/python/bin\n"
-                                "copy " + new_program.generic_u8string() + " {opt:--stage-dir}/VantorOlvane.exe\n"
-                                "copy {arg:0} {opt:--stage-dir}/payload/" + runtime + "\n"
-                                "write {opt:--stage-dir}/payload/engine/engine.py new engine\n"
-                                "write {opt:--stage-dir}/payload/manifest.json "
-                                "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}\n"
-                                "write {opt:--stage-dir}/payload.sha256 " + built_in_digest() + "\\n\n");
+                   "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n\n"
+                   "on --stage-app\n"
+                   "mkdir {opt:--stage-dir}/payload/python/bin\n"
+                   "copy " +
+                   new_program.generic_u8string() +
+                   " {opt:--stage-dir}/VantorOlvane.exe\n"
+                   "copy {arg:0} {opt:--stage-dir}/payload/" +
+                   runtime +
+                   "\n"
+                   "write {opt:--stage-dir}/payload/engine/engine.py new engine\n"
+                   "write {opt:--stage-dir}/payload/manifest.json "
+                   "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}\n"
+                   "write {opt:--stage-dir}/payload.sha256 " +
+                   built_in_digest() + "\\n\n");
     }
     // Only the home's changes count: those of the start before the update are few, the swap's are all there.
     fs::path under() const { return home; }
@@ -113,13 +118,13 @@ struct SwapTry : InstalledApp {
         return fault_run::until_reached(
             [&](int slower) {
                 const size_t closed = count_of(log(), "[UI] launcher closed");
-                auto result = run({"--launcher"},
-                                  with({{"OLVANE_LAUNCHER_SCRIPT",
-                                         fault_run::stretched("300:uiwait:home.update;600:uiwait:update.download;"
-                                                              "2500:uiopt:update.back;3000:quit",
-                                                              slower)},
-                                        {"OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE", "0:quit"}},
-                                       faults));
+                auto result =
+                    run({"--launcher"}, with({{"OLVANE_LAUNCHER_SCRIPT",
+                                               fault_run::stretched("300:uiwait:home.update;600:uiwait:update.download;"
+                                                                    "2500:uiopt:update.back;3000:quit",
+                                                                    slower)},
+                                              {"OLVANE_LAUNCHER_SCRIPT_AFTER_UPDATE", "0:quit"}},
+                                             faults));
                 // After the swap the new program runs in this one's place.
                 if (result.code == 0 && count_of(log(), "[APP] starting the updated app") > 0)
                     fault_run::wait_log(logs, "[UI] launcher closed", closed + 2, 10000);
@@ -138,7 +143,8 @@ struct SwapTry : InstalledApp {
         const bool is_new = olvane_test::read_file(program) == olvane_test::read_file(new_program);
         const bool is_old = olvane_test::read_file(program) == olvane_test::read_file(fault_run::fault_app());
         EXPECT_TRUE(is_new || is_old) << label;
-        EXPECT_EQ(olvane_test::read_file(home / "payload" / "engine" / "engine.py"), is_new ? "new engine" : "old engine")
+        EXPECT_EQ(olvane_test::read_file(home / "payload" / "engine" / "engine.py"),
+                  is_new ? "new engine" : "old engine")
             << label;
     }
 };
@@ -160,13 +166,15 @@ struct UninstallTry : InstalledApp {
     UninstallTry() {
         olvane_test::write_file(data / "extraction-state.json", "{}");
         write_plan("on --uninstall\nlog backup {opt:--backup-dir}\n"
-                                      "mkdir {opt:--backup-dir}/save\n"
-                                      "copy " + (data / "save" / "slot1").generic_u8string() +
-                                          " {opt:--backup-dir}/save/slot1\n"
-                                          "copy " + (data / "settings.ini").generic_u8string() +
-                                          " {opt:--backup-dir}/settings.ini\n"
-                                          "write {opt:--backup-dir}/backup.json {}\n"
-                                          "remove {opt:--install-dir}/installed.json\n");
+                   "mkdir {opt:--backup-dir}/save\n"
+                   "copy " +
+                   (data / "save" / "slot1").generic_u8string() +
+                   " {opt:--backup-dir}/save/slot1\n"
+                   "copy " +
+                   (data / "settings.ini").generic_u8string() +
+                   " {opt:--backup-dir}/settings.ini\n"
+                   "write {opt:--backup-dir}/backup.json {}\n"
+                   "remove {opt:--install-dir}/installed.json\n");
     }
     ~UninstallTry() {
         std::error_code ec;
@@ -214,7 +222,8 @@ struct UninstallTry : InstalledApp {
         const size_t fault = last_seen.find("[FAULT] ending the process");
         const bool script_cut =
             fault != std::string::npos &&
-            last_seen.substr(fault, last_seen.find('\n', fault) - fault).find("VantorOlvane-uninstall-") != std::string::npos;
+            last_seen.substr(fault, last_seen.find('\n', fault) - fault).find("VantorOlvane-uninstall-") !=
+                std::string::npos;
         bool removing = false;
         std::error_code ec;
         for (fs::directory_iterator it(dir / "tmp", ec), end; !script_cut && !ec && it != end; it.increment(ec)) {
@@ -260,12 +269,12 @@ struct SettingsTry : InstalledApp {
     std::string change(const Vars &faults) {
         return fault_run::until_reached(
             [&](int slower) {
-                auto result = run({"--launcher"},
-                                  with({{"OLVANE_LAUNCHER_SCRIPT",
-                                         fault_run::stretched("100:uiwait:display.fullscreen;"
-                                                              "700:uiwait:display.fullscreen.on;1500:quit",
-                                                              slower)}},
-                                       faults));
+                auto result = run(
+                    {"--launcher"},
+                    with({{"OLVANE_LAUNCHER_SCRIPT", fault_run::stretched("100:uiwait:display.fullscreen;"
+                                                                          "700:uiwait:display.fullscreen.on;1500:quit",
+                                                                          slower)}},
+                         faults));
                 saved = ini_value(olvane_test::read_file(data / "settings.ini"), "display", "fullscreen") == "true";
                 return result.err + log() + (saved ? "[TEST] saved\n" : "");
             },

@@ -43,9 +43,11 @@ struct MovedTry {
         olvane_test::write_file(folder / "game" / "installed.json",
                                 "{\"data\": \"" + app::json_escaped(old_folder / "data") + "\", \"source\": \"" +
                                     app::json_escaped(old_source) + "\", \"executable\": \"" +
-                                    app::json_escaped(old_source / "bin" / "game.exe") + "\", \"version\": \"1.2.3\"}\n");
-        olvane_test::write_file(folder / "game" / "installed.ini",
-                                app::installed_ini_text(old_source, old_folder / "data", old_source / "bin" / "game.exe"));
+                                    app::json_escaped(old_source / "bin" / "game.exe") +
+                                    "\", \"version\": \"1.2.3\"}\n");
+        olvane_test::write_file(
+            folder / "game" / "installed.ini",
+            app::installed_ini_text(old_source, old_folder / "data", old_source / "bin" / "game.exe"));
         fs::create_directories(source / "bin");
         fs::copy_file(olvane_test::standin_path(), source / "bin" / "game.exe");
         olvane_test::write_file(source / "bin" / "CMakeCache.txt", "names the old folder");

@@ -300,7 +300,8 @@ TEST(InterruptedPlacement, TwoCopiesThatBothNeedToUnpackUnpackOnce) {
     std::vector<app::os::Process> copies(2);
     for (auto &copy : copies) {
         std::string error;
-        ASSERT_TRUE(app::os::start({(m.home / app::k_program).u8string(), "--launcher"}, nullptr, &copy, &error)) << error;
+        ASSERT_TRUE(app::os::start({(m.home / app::k_program).u8string(), "--launcher"}, nullptr, &copy, &error))
+            << error;
     }
     for (auto &copy : copies) {
         // The one that comes second to the play lock says so; none fails for want of its setup files.

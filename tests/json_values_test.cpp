@@ -40,7 +40,11 @@ const Case k_cases[] = {
     {"upper-case hex digits", R"({"s": "\u00C9"})", {{"s", "\xC3\x89"}}},
     {"unknown escape gives the character", R"({"s": "\q\/\"\\"})", {{"s", "q/\"\\"}}},
     {"control escapes", R"({"s": "\n\t\r\b\f"})", {{"s", "\n\t\r\b\f"}}},
-    {"raw bytes kept, controls included", "{\"s\": \"a\x01\xFF" "b\"}", {{"s", "a\x01\xFF" "b"}}},
+    {"raw bytes kept, controls included",
+     "{\"s\": \"a\x01\xFF"
+     "b\"}",
+     {{"s", "a\x01\xFF"
+            "b"}}},
     {"unterminated first string value", R"({"a": "never ends)", {}},
     {"second name without colon", R"({"a": "1", "b" "2"})", {{"a", "1"}}},
     {"two objects: only the first", R"({"a": "1"} {"b": "2"})", {{"a", "1"}}},
@@ -52,7 +56,10 @@ const Case k_cases[] = {
     {"trailing comma", R"({"a": "1",})", {{"a", "1"}}},
     {"name with escapes", R"({"k\u0041\"": "v"})", {{"kA\"", "v"}}},
     // \u reads only hexadecimal digits, stops at the first other character and always takes four.
-    {"\\u stops at a non-digit and consumes four", R"({"s": "\u4g12Z"})", {{"s", "\x04" "Z"}}},
+    {"\\u stops at a non-digit and consumes four",
+     R"({"s": "\u4g12Z"})",
+     {{"s", "\x04"
+            "Z"}}},
     {"\\u with a blank does not read past it", R"({"s": "\u 7ffX"})", {{"s", std::string(1, '\0') + "X"}}},
     {"\\u with a sign gives 0", R"({"s": "\u-7ffX"})", {{"s", std::string(1, '\0') + "X"}}},
     {"\\u with 0x prefix reads only the 0", R"({"s": "\u0x41"})", {{"s", std::string(1, '\0')}}},
@@ -61,11 +68,13 @@ const Case k_cases[] = {
     {"low half takes the closing quote, so the string never ends", R"({"s": "\ud83d\u00"})", {}},
     {"low half unchecked", R"({"s": "\ud800\u0000"})", {{"s", "\xE2\x90\x80"}}},
     // A NUL byte ends a skipped value instead of stalling inside an open bracket.
-    {"NUL inside an open array", std::string("{\"a\": \"1\", \"b\": [1, ") + std::string(1, '\0') + "2]}",
+    {"NUL inside an open array",
+     std::string("{\"a\": \"1\", \"b\": [1, ") + std::string(1, '\0') + "2]}",
      {{"a", "1"}, {"b", "[1,"}}},
     {"NUL inside an open object", std::string("{\"b\": {\"x\": ") + std::string(1, '\0') + "}", {{"b", "{\"x\":"}}},
     {"NUL in a scalar ends it", std::string("{\"n\": 12") + std::string(1, '\0') + "3, \"m\": 1}", {{"n", "12"}}},
-    {"NUL kept inside a string", std::string("{\"s\": \"a") + std::string(1, '\0') + "b\"}",
+    {"NUL kept inside a string",
+     std::string("{\"s\": \"a") + std::string(1, '\0') + "b\"}",
      {{"s", std::string("a") + std::string(1, '\0') + "b"}}},
 };
 

@@ -32,7 +32,8 @@ struct EnvVar {
 
 } // namespace
 
-// ---- Labels and widget texts ------------------------------------------------------------------------------------------
+// ---- Labels and widget texts
+// ------------------------------------------------------------------------------------------
 
 TEST(PagesLabels, FriendlyNamesAndFallbacks) {
     struct Case {
@@ -43,11 +44,12 @@ TEST(PagesLabels, FriendlyNamesAndFallbacks) {
         {"songs", "restored", "Restored song: " PC_RESTORED_SONG_TITLE " - " PC_RESTORED_SONG_PERFORMER},
         {"cheats", "story_hero", "Play Story fights as"},
         {"launcher", "check_updates", "Check for updates when the app starts"},
-        {"keyboard", "punch", "punch"},        // no label row: the key itself
+        {"keyboard", "punch", "punch"},          // no label row: the key itself
         {"Display", "fullscreen", "fullscreen"}, // lookup is case-sensitive
         {"display", "FULLSCREEN", "FULLSCREEN"},
     };
-    for (const Case &c : cases) EXPECT_STREQ(pcui::friendly(c.section, c.key), c.label) << c.section << "." << c.key;
+    for (const Case &c : cases)
+        EXPECT_STREQ(pcui::friendly(c.section, c.key), c.label) << c.section << "." << c.key;
 }
 
 TEST(PagesLabels, EveryLabelRowNamesARealSetting) {
@@ -55,7 +57,8 @@ TEST(PagesLabels, EveryLabelRowNamesARealSetting) {
     int labelled = 0;
     for (size_t i = 0; i < olvane_settings_count(); ++i) {
         const OlvaneSetting *s = olvane_settings_at(i);
-        if (std::strcmp(pcui::friendly(s->section, s->key), s->key) != 0) ++labelled;
+        if (std::strcmp(pcui::friendly(s->section, s->key), s->key) != 0)
+            ++labelled;
     }
     EXPECT_EQ(labelled, 75); // a misspelt row in the table would label nothing
 }
@@ -99,7 +102,8 @@ TEST(PagesLabels, PackListOverrideLocksTextureSwitch) {
     EXPECT_FALSE(pcui::setting_locked(olvane_settings_find("textures", "enabled")));
 }
 
-// ---- Restart tracking -------------------------------------------------------------------------------------------------
+// ---- Restart tracking
+// -------------------------------------------------------------------------------------------------
 
 TEST(PagesRestart, AspectNeedsRestartOnlyWithWidescreen) {
     Catalogue catalogue;
@@ -141,7 +145,8 @@ TEST(PagesRestart, ListsChangedStartupSettingsInCatalogueOrder) {
     EXPECT_EQ(pcui::restart_needed(), "");
 }
 
-// ---- Last error -------------------------------------------------------------------------------------------------------
+// ---- Last error
+// -------------------------------------------------------------------------------------------------------
 
 TEST(PagesLastError, ReaderBoundsAndLineEnds) {
     olvane_test::TempDir dir;
@@ -180,11 +185,14 @@ TEST(PagesLastError, ReadOncePerProcessAndDismissed) {
     EXPECT_EQ(pcui::last_error(), "");
 }
 
-// ---- Screen rules -----------------------------------------------------------------------------------------------------
+// ---- Screen rules
+// -----------------------------------------------------------------------------------------------------
 
 TEST(PagesScreen, PageNamesAndWrapping) {
-    const char *names[] = {"Graphics", "Controls", "Mods", "Songs", "Language & access", "Cheats", "App preferences", "Help"};
-    for (int i = 0; i < pcui::k_page_count; ++i) EXPECT_STREQ(pcui::page_name(i), names[i]);
+    const char *names[] = {"Graphics", "Controls",        "Mods", "Songs", "Language & access",
+                           "Cheats",   "App preferences", "Help"};
+    for (int i = 0; i < pcui::k_page_count; ++i)
+        EXPECT_STREQ(pcui::page_name(i), names[i]);
     EXPECT_STREQ(pcui::page_name(8), "");
     EXPECT_STREQ(pcui::page_name(-1), "");
     EXPECT_EQ(pcui::step_page(7, 1), 0);  // R1 on Help goes to Graphics
@@ -228,7 +236,8 @@ TEST(PagesScreen, FooterLine) {
         {false, false, "", "", FooterLine::Idle},
         {false, true, "", "Render resolution", FooterLine::None},
     };
-    for (const Case &c : cases) EXPECT_EQ(pcui::footer_line(c.failed, c.compact, c.action, c.restart), c.line);
+    for (const Case &c : cases)
+        EXPECT_EQ(pcui::footer_line(c.failed, c.compact, c.action, c.restart), c.line);
 }
 
 TEST(PagesScreen, RestartLineCutsTheList) {
@@ -245,7 +254,8 @@ TEST(PagesScreen, RestartLineCutsTheList) {
         {three, 0, "Applies on Play: 3 settings"},
         {{"Vsync"}, 0, "Applies on Play: 1 setting"},
     };
-    for (const Case &c : cases) EXPECT_EQ(pcui::restart_line(c.names, c.shown), c.line) << c.shown;
+    for (const Case &c : cases)
+        EXPECT_EQ(pcui::restart_line(c.names, c.shown), c.line) << c.shown;
 }
 
 TEST(PagesScreen, LayoutThresholds) {
@@ -273,7 +283,8 @@ TEST(PagesScreen, TextureModsLine) {
     EXPECT_STREQ(pcui::texture_mods_state(true, false, true), "Installed - off");
 }
 
-// ---- UI actions -------------------------------------------------------------------------------------------------------
+// ---- UI actions
+// -------------------------------------------------------------------------------------------------------
 
 TEST(PagesActions, OpenRefusesWhatIsNotThere) {
     olvane_test::TempDir dir;
@@ -307,7 +318,8 @@ TEST(PagesActions, TextConversion) {
     EXPECT_EQ(w.size(), sizeof(wchar_t) == 2 ? 13u : 12u); // the last one is a surrogate pair in UTF-16
     EXPECT_EQ(pcui::narrow(w.c_str()), text);
     const char *bad[] = {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ok\xFF"};
-    for (const char *b : bad) EXPECT_TRUE(pcui::wide(b).empty()) << b;
+    for (const char *b : bad)
+        EXPECT_TRUE(pcui::wide(b).empty()) << b;
     EXPECT_EQ(pcui::narrow(nullptr), "");
     if (sizeof(wchar_t) == 2) {
         const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xD800), L'b', 0};
@@ -315,7 +327,8 @@ TEST(PagesActions, TextConversion) {
     }
 }
 
-// ---- Game version -------------------------------------------------------------------------------------------------------
+// ---- Game version
+// -------------------------------------------------------------------------------------------------------
 
 const char *pc_app_game_version();
 
@@ -327,7 +340,7 @@ TEST(PagesHome, GameVersionIsTheInstalledGamesElseTheApps) {
         const char *shown;
     } cases[] = {
         {true, "2.4.0", "2.4.0"},
-        {true, "", VANTOR_VERSION},      // a receipt without a version
+        {true, "", VANTOR_VERSION},       // a receipt without a version
         {false, "2.4.0", VANTOR_VERSION}, // an install that cannot be played
     };
     for (const Case &c : cases) {
@@ -339,7 +352,8 @@ TEST(PagesHome, GameVersionIsTheInstalledGamesElseTheApps) {
 }
 
 TEST(PagesActions, EnvironmentAsUtf8) {
-    const std::string value = "C:/Spiele/Vantor \xC3\x9C" "ber";
+    const std::string value = "C:/Spiele/Vantor \xC3\x9C"
+                              "ber";
     EnvVar set("OLVANE_PAGES_TEST_VALUE", value);
     EXPECT_EQ(pcui::env("OLVANE_PAGES_TEST_VALUE"), value);
     EXPECT_EQ(pcui::env("OLVANE_PAGES_TEST_UNSET"), "");
@@ -359,7 +373,8 @@ TEST(PagesActions, FoldersFollowTheSettingsFileAndKeepNonAsciiVariables) {
     }
     // Folders named with letters outside ASCII come through whole (on Windows through the wide environment).
     olvane_test::TempDir dir;
-    const fs::path data = dir.path / fs::u8path("Spiele \xC3\x9C" "ber \xE6\x97\xA5");
+    const fs::path data = dir.path / fs::u8path("Spiele \xC3\x9C"
+                                                "ber \xE6\x97\xA5");
     EnvVar set_data("VANTOR_DATA", data.u8string());
     EnvVar set_logs("VANTOR_GAME_LOG_DIR", (data / "game-logs").u8string());
     EXPECT_EQ(fs::u8path(pcui::folder_path(pcui::Folder::Data)), data);

@@ -18,20 +18,22 @@
 #include "text_count.h"
 
 namespace fs = std::filesystem;
-using olvane_test::read_file;
-using olvane_test::write_file;
 using env_test::ScopedEnv;
 using ini_test::ini_value;
+using olvane_test::read_file;
+using olvane_test::write_file;
 using text_test::count_of;
 
 namespace {
 
-// ---- Fixture install --------------------------------------------------------------------------------------------------
+// ---- Fixture install
+// --------------------------------------------------------------------------------------------------
 
 std::string json_string(const std::string &text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '\\' || c == '"') out += '\\';
+        if (c == '\\' || c == '"')
+            out += '\\';
         out += c;
     }
     return out + "\"";
@@ -46,7 +48,8 @@ struct Install {
     fs::path shots = dir / "shots";
 
     Install() {
-        for (const fs::path &p : {root, data, source, logs, shots, dir / "user"}) fs::create_directories(p);
+        for (const fs::path &p : {root, data, source, logs, shots, dir / "user"})
+            fs::create_directories(p);
         write_file(root / "installed.json",
                    "{\"data\": " + json_string(data.u8string()) + ", \"source\": " + json_string(source.u8string()) +
                        ", \"executable\": " + json_string(olvane_test::standin_path().u8string()) +
@@ -60,7 +63,8 @@ struct Install {
         std::string all;
         std::error_code ec;
         for (const auto &entry : fs::directory_iterator(logs, ec))
-            if (entry.path().u8string().size() > 8 && entry.path().extension() == ".err") all += read_file(entry.path());
+            if (entry.path().u8string().size() > 8 && entry.path().extension() == ".err")
+                all += read_file(entry.path());
         return all;
     }
 };
@@ -87,15 +91,18 @@ void prepare(ScopedEnv &env, const Install &in, const std::string &script) {
 struct Display : ::testing::Test {
     void SetUp() override {
         const char *display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+        if (!display || !*display)
+            GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     }
 };
 
 // Runs the program with --launcher and the script; the exit code.
-int run_app(const Install &in, const std::string &script, const std::vector<std::pair<const char *, std::string>> &extra = {}) {
+int run_app(const Install &in, const std::string &script,
+            const std::vector<std::pair<const char *, std::string>> &extra = {}) {
     ScopedEnv env;
     prepare(env, in, script);
-    for (const auto &e : extra) env.set(e.first, e.second);
+    for (const auto &e : extra)
+        env.set(e.first, e.second);
     app::os::Process process;
     std::string error;
     if (!app::os::start({olvane_test::app_path().u8string(), "--launcher"}, nullptr, &process, &error)) {
@@ -118,7 +125,8 @@ bool wait_for_file(const fs::path &path, int seconds) {
     return false;
 }
 
-// ---- BMP shots --------------------------------------------------------------------------------------------------------
+// ---- BMP shots
+// --------------------------------------------------------------------------------------------------------
 
 struct Picture {
     int width = 0;
@@ -128,23 +136,27 @@ struct Picture {
 
 uint32_t le(const std::string &b, size_t at, int bytes) {
     uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(b[at + i]);
     return v;
 }
 
 Picture read_bmp(const std::string &path) {
     Picture p;
     std::string b = read_file(fs::u8path(path));
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return p;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
+        return p;
     uint32_t offset = le(b, 10, 4);
     int32_t w = static_cast<int32_t>(le(b, 18, 4));
     int32_t h = static_cast<int32_t>(le(b, 22, 4));
     int bpp = static_cast<int>(le(b, 28, 2));
-    if (w <= 0 || h == 0 || (bpp != 24 && bpp != 32)) return p;
+    if (w <= 0 || h == 0 || (bpp != 24 && bpp != 32))
+        return p;
     bool bottom_up = h > 0;
     int rows = bottom_up ? h : -h;
     size_t stride = ((static_cast<size_t>(w) * bpp / 8) + 3) & ~size_t(3);
-    if (b.size() < offset + stride * rows) return p;
+    if (b.size() < offset + stride * rows)
+        return p;
     p.width = w;
     p.height = rows;
     p.rgb.resize(static_cast<size_t>(w) * rows * 3);
@@ -167,7 +179,8 @@ int pixels_near(const Picture &p, int r, int g, int b, int y0, int y1, int toler
     for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
         for (int x = 0; x < p.width; ++x) {
             const uint8_t *c = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
-            if (std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance) ++n;
+            if (std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance)
+                ++n;
         }
     return n;
 }
@@ -195,7 +208,8 @@ FooterButtons footer_buttons(const Picture &p) {
                 first = std::min(first, x);
             }
         if (gold >= 40) {
-            if (f.play_bottom < 0) f.play_bottom = y;
+            if (f.play_bottom < 0)
+                f.play_bottom = y;
             top = y;
             left = std::min(left, first);
             ++f.play_rows;
@@ -207,8 +221,10 @@ FooterButtons footer_buttons(const Picture &p) {
     for (int y = std::max(0, top - 4); top >= 0 && y <= f.play_bottom; ++y) {
         int face = 0;
         for (int x = 0; x < left; ++x)
-            if (near(&p.rgb[(static_cast<size_t>(y) * p.width + x) * 3], 48, 43, 37)) ++face;
-        if (face >= 10) ++f.quit_rows;
+            if (near(&p.rgb[(static_cast<size_t>(y) * p.width + x) * 3], 48, 43, 37))
+                ++face;
+        if (face >= 10)
+            ++f.quit_rows;
     }
     return f;
 }
@@ -220,7 +236,8 @@ using LauncherFooter = Display;
 using LauncherPlay = Display;
 using LauncherSettings = Display;
 
-// ---- Home ---------------------------------------------------------------------------------------------------------------
+// ---- Home
+// ---------------------------------------------------------------------------------------------------------------
 
 TEST_F(LauncherHome, LastErrorShownThenDismissedForGood) {
     Install in;
@@ -282,8 +299,9 @@ TEST_F(LauncherHome, ExperienceModalAppliesPreset) {
 
 TEST_F(LauncherHome, ExperienceBlockedByOverrideChangesNothing) {
     Install in;
-    int code = run_app(in, "0:ui:experience.change;700:ui:experience.original;1400:ui:experience.apply;"
-                           "2100:ui:experience.cancel;2800:quit",
+    int code = run_app(in,
+                       "0:ui:experience.change;700:ui:experience.original;1400:ui:experience.apply;"
+                       "2100:ui:experience.cancel;2800:quit",
                        {{"OLVANE_ASPECT", "16:9"}});
     EXPECT_EQ(code, 0);
     std::string settings = read_file(in.settings());
@@ -293,7 +311,8 @@ TEST_F(LauncherHome, ExperienceBlockedByOverrideChangesNothing) {
     EXPECT_EQ(count_of(in.log(), "script target missing"), 0u) << in.log();
 }
 
-// ---- Footer ---------------------------------------------------------------------------------------------------------------
+// ---- Footer
+// ---------------------------------------------------------------------------------------------------------------
 
 TEST_F(LauncherFooter, RestartListReplacesTheIdleLine) {
     Install in;
@@ -318,11 +337,12 @@ TEST_F(LauncherFooter, RestartListReplacesTheIdleLine) {
 // However long the restart list grows, Quit and PLAY keep their whole height inside the window: the list is cut.
 TEST_F(LauncherFooter, LongRestartListNeverPushesTheButtonsOut) {
     // Every song setting: the two switches (combos where the window is narrow for the face) and the five fields.
-    const std::string songs = "3000:ui:Songs;3700:uiwait:songs.restored;4200:uiopt:songs.restored.off;"
-                              "4700:ui:songs.custom;5200:uiopt:songs.custom.off;5700:uiwait:songs.folders;6200:text:/more;"
-                              "6700:uiwait:songs.skip_pad;7200:text:+a;7700:uiwait:songs.restart_pad;8200:text:+a;"
-                              "8700:uiwait:songs.skip_key;9200:text:1;9700:uiwait:songs.restart_key;10200:text:1;"
-                              "10700:uiwait:songs.folders;";
+    const std::string songs =
+        "3000:ui:Songs;3700:uiwait:songs.restored;4200:uiopt:songs.restored.off;"
+        "4700:ui:songs.custom;5200:uiopt:songs.custom.off;5700:uiwait:songs.folders;6200:text:/more;"
+        "6700:uiwait:songs.skip_pad;7200:text:+a;7700:uiwait:songs.restart_pad;8200:text:+a;"
+        "8700:uiwait:songs.skip_key;9200:text:1;9700:uiwait:songs.restart_key;10200:text:1;"
+        "10700:uiwait:songs.folders;";
     // Many startup settings off their defaults: resetting them all lists every one.
     const std::string changed = "[textures]\nenabled = true\ncache_mb = 100\ndump = true\ndump_limit = 5\n"
                                 "[display]\nrender_scale = 4\ngamma = false\nwidescreen_fov_cap = 100\n"
@@ -350,15 +370,17 @@ TEST_F(LauncherFooter, LongRestartListNeverPushesTheButtonsOut) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Install in;
-        if (!c.settings.empty()) write_file(in.settings(), c.settings);
+        if (!c.settings.empty())
+            write_file(in.settings(), c.settings);
         std::vector<std::pair<const char *, std::string>> fonts;
         if (c.no_fonts) {
             write_file(in.dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
             fonts.push_back({"FONTCONFIG_FILE", (in.dir / "fonts.conf").u8string()});
         }
         // The first shot is the unchanged Home at the first size, the buttons whole; the pointer leaves them alone.
-        run_app(in, "100:move:1:1;300:shot:" + in.shot("whole") + ";" + c.steps + "12000:move:1:1;12500:shot:" +
-                        in.shot("long") + ";13000:quit",
+        run_app(in,
+                "100:move:1:1;300:shot:" + in.shot("whole") + ";" + c.steps +
+                    "12000:move:1:1;12500:shot:" + in.shot("long") + ";13000:quit",
                 fonts);
         std::string log = in.log();
         EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
@@ -384,8 +406,9 @@ TEST_F(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
     fs::create_directories(in.data / "settings.ini.tmp"); // the temporary file cannot be made
 
     ScopedEnv env;
-    prepare(env, in, "0:ui:display.fullscreen;700:ui:display.fullscreen.on;1500:shot:" + in.shot("failed") +
-                         ";6000:ui:Retry save;7000:quit");
+    prepare(env, in,
+            "0:ui:display.fullscreen;700:ui:display.fullscreen.on;1500:shot:" + in.shot("failed") +
+                ";6000:ui:Retry save;7000:quit");
     app::os::Process process;
     std::string error;
     ASSERT_TRUE(app::os::start({olvane_test::app_path().u8string(), "--launcher"}, nullptr, &process, &error)) << error;
@@ -402,7 +425,8 @@ TEST_F(LauncherFooter, FailedSaveOffersRetryUntilItWorks) {
     EXPECT_EQ(ini_value(read_file(in.settings()), "display", "fullscreen"), "true");
 }
 
-// ---- PLAY ---------------------------------------------------------------------------------------------------------------
+// ---- PLAY
+// ---------------------------------------------------------------------------------------------------------------
 
 // PLAY closes the window first, then the game runs with --no-launcher and its exit code is the app's. The late quit
 // ends a run whose PLAY did not close the window.
@@ -432,7 +456,8 @@ TEST_F(LauncherPlay, HeldBackWhileModRecoveryIsNeeded) {
     EXPECT_EQ(count_of(log, "script target missing"), 0u) << log; // Play stayed on the page, held back
 }
 
-// ---- Settings pages -------------------------------------------------------------------------------------------------------
+// ---- Settings pages
+// -------------------------------------------------------------------------------------------------------
 
 // The game reads settings.ini next: a field still being typed in is saved however the window ends.
 TEST_F(LauncherSettings, TextFieldBeingEditedIsSavedWhenTheWindowEnds) {

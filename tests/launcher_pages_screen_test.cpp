@@ -59,8 +59,8 @@ struct Screen : ::testing::Test {
                 ImGui::Begin("combos", nullptr, ImGuiWindowFlags_NoDecoration);
                 combo_start = ImGui::GetCursorScreenPos().x;
                 const ImGuiStyle &style = ImGui::GetStyle();
-                widest_need = ImGui::CalcTextSize("smooth (high quality)").x + 2 * style.FramePadding.x +
-                              ImGui::GetFrameHeight();
+                widest_need =
+                    ImGui::CalcTextSize("smooth (high quality)").x + 2 * style.FramePadding.x + ImGui::GetFrameHeight();
                 standard_width = 14 * ImGui::GetFontSize();
                 // A combo's item takes its label beside it too.
                 filter_label = ImGui::CalcTextSize("Image scaling").x + style.ItemInnerSpacing.x;
@@ -97,7 +97,8 @@ TEST_F(Screen, ShoulderButtonsWrapAroundThePages) {
     ui.press(ImGuiKey_GamepadR1);
     ui.press(ImGuiKey_GamepadR1); // App preferences -> Help -> Graphics
     EXPECT_FALSE(ui.shown("launcher.skip"));
-    for (int i = 0; i < 6; ++i) ui.press(ImGuiKey_GamepadR1); // Graphics + 6 = App preferences
+    for (int i = 0; i < 6; ++i)
+        ui.press(ImGuiKey_GamepadR1); // Graphics + 6 = App preferences
     EXPECT_TRUE(ui.shown("launcher.skip"));
 }
 
@@ -137,8 +138,8 @@ TEST_F(Screen, TextFieldSavesWhenLeftNotAtEachKeystroke) {
     ui.with_io([](ImGuiIO &io) { io.AddKeyEvent(ImGuiKey_End, false); });
     ui.type(";faces");
     EXPECT_EQ(pcui::get_text("textures", "packs"), "verilune-hd;faces"); // set at once
-    EXPECT_EQ(saved("packs"), before); // not yet saved
-    ASSERT_TRUE(ui.click("launcher.skip")); // leaving the field saves it
+    EXPECT_EQ(saved("packs"), before);                                   // not yet saved
+    ASSERT_TRUE(ui.click("launcher.skip"));                              // leaving the field saves it
     EXPECT_EQ(saved("packs"), "verilune-hd;faces");
 }
 
@@ -201,8 +202,9 @@ TEST_F(Screen, QuitAndPlayAreTheFrameResult) {
 }
 
 TEST_F(Screen, BackHomeFocusesTheDestinationThatLedThere) {
-    ASSERT_TRUE(ui.click("Configure"));     // Controls
-    for (int i = 0; i < 5; ++i) ui.press(ImGuiKey_GamepadR1);
+    ASSERT_TRUE(ui.click("Configure")); // Controls
+    for (int i = 0; i < 5; ++i)
+        ui.press(ImGuiKey_GamepadR1);
     ASSERT_TRUE(ui.shown("launcher.skip")); // Controls + 5 = App preferences: the route opened Controls
     ui.press(ImGuiKey_Escape);
     ASSERT_TRUE(ui.shown("Configure"));

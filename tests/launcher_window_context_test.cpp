@@ -55,9 +55,7 @@ SDL_Event wheel(float y) {
     return e;
 }
 
-void wait_until_armed() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(270));
-}
+void wait_until_armed() { std::this_thread::sleep_for(std::chrono::milliseconds(270)); }
 
 bool colour_is(const ImVec4 &c, float r, float g, float b, float a) {
     return std::abs(c.x - r) < 1e-4f && std::abs(c.y - g) < 1e-4f && std::abs(c.z - b) < 1e-4f &&
@@ -328,9 +326,8 @@ protected:
     }
     // `source` at `value`; a value of -1 is any but 0.
     static bool read(int slot, int source, int value) {
-        return read_until(slot, [&](const InputRaw &raw) {
-            return value < 0 ? raw.src[source] != 0 : raw.src[source] == value;
-        });
+        return read_until(
+            slot, [&](const InputRaw &raw) { return value < 0 ? raw.src[source] != 0 : raw.src[source] == value; });
     }
     // Everything released: SDL's centred Y axes read a hair down (-1).
     static bool at_rest(int slot) {
@@ -391,19 +388,19 @@ TEST_F(UiPads, EachPadControlNavigatesAsItsKeyAndAnalogOnesPastAQuarterOfTheirTr
         // Sticks: a quarter of the travel is 8191.75 of 32767.
         {"left stick right, a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTX, 8191); }, INPUT_SRC_LSTICK_RIGHT,
          8191, ImGuiKey_None, 0},
-        {"left stick right, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTX, 8192); },
-         INPUT_SRC_LSTICK_RIGHT, 8192, ImGuiKey_GamepadLStickRight, 8192 / 32767.0f},
-        {"left stick left, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTX, -8192); },
-         INPUT_SRC_LSTICK_LEFT, 8192, ImGuiKey_GamepadLStickLeft, 8192 / 32767.0f},
+        {"left stick right, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTX, 8192); }, INPUT_SRC_LSTICK_RIGHT,
+         8192, ImGuiKey_GamepadLStickRight, 8192 / 32767.0f},
+        {"left stick left, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTX, -8192); }, INPUT_SRC_LSTICK_LEFT,
+         8192, ImGuiKey_GamepadLStickLeft, 8192 / 32767.0f},
         {"left stick up, a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTY, -8192); }, INPUT_SRC_LSTICK_UP, 8191,
          ImGuiKey_None, 0}, // SDL's Y points down: -8192 reads as 8191 up
-        {"left stick up, all the way", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTY, -32768); }, INPUT_SRC_LSTICK_UP,
-         32767, ImGuiKey_GamepadLStickUp, 1},
-        {"left stick down, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTY, 16383); },
-         INPUT_SRC_LSTICK_DOWN, 16384, ImGuiKey_GamepadLStickDown, 16384 / 32767.0f},
+        {"left stick up, all the way", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTY, -32768); }, INPUT_SRC_LSTICK_UP, 32767,
+         ImGuiKey_GamepadLStickUp, 1},
+        {"left stick down, past a quarter", [](P &p) { p.axis(SDL_GAMEPAD_AXIS_LEFTY, 16383); }, INPUT_SRC_LSTICK_DOWN,
+         16384, ImGuiKey_GamepadLStickDown, 16384 / 32767.0f},
         // Triggers, nearer or farther from the quarter than SDL's rounding of their axes.
-        {"left trigger, a fifth", [](P &p) { p.trigger(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0.2f); },
-         INPUT_SRC_LEFT_TRIGGER, -1, ImGuiKey_None, 0},
+        {"left trigger, a fifth", [](P &p) { p.trigger(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0.2f); }, INPUT_SRC_LEFT_TRIGGER,
+         -1, ImGuiKey_None, 0},
         {"left trigger, a third", [](P &p) { p.trigger(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 1 / 3.0f); },
          INPUT_SRC_LEFT_TRIGGER, -1, ImGuiKey_GamepadL2, 1 / 3.0f},
         {"right trigger, all the way", [](P &p) { p.trigger(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 1); },
@@ -536,7 +533,7 @@ TEST_F(UiContext, KeyCaptureAppendsUpToFourKeysOnce) {
         {"", SDL_SCANCODE_K, "K", true},
         {"A", SDL_SCANCODE_SPACE, "A, Space", true},
         {"A, Left", SDL_SCANCODE_RETURN, "A, Left, Enter", true},
-        {"A, B", SDL_SCANCODE_B, "A, B", false},          // already bound
+        {"A, B", SDL_SCANCODE_B, "A, B", false},             // already bound
         {"A, B, C, D", SDL_SCANCODE_E, "A, B, C, D", false}, // a fifth key
     };
     for (const Case &c : cases) {
@@ -676,7 +673,7 @@ TEST(PadCapture, PressesBeforeArmingAndHalfPressesDoNotCount) {
     InputRaw raw[k_pad_capture_slots] = {};
     bool present[k_pad_capture_slots] = {false, false, true, false};
     EXPECT_EQ(pad_capture_look(&state, raw, present, false), -1); // everything released
-    raw[2].src[INPUT_SRC_RIGHT_TRIGGER] = 16383;                    // under the press point
+    raw[2].src[INPUT_SRC_RIGHT_TRIGGER] = 16383;                  // under the press point
     EXPECT_EQ(pad_capture_look(&state, raw, present, true), -1);
     raw[2].src[INPUT_SRC_NORTH] = 32767; // pressed while not armed: held from then on
     EXPECT_EQ(pad_capture_look(&state, raw, present, false), -1);
@@ -837,7 +834,8 @@ TEST_F(UiContext, TooltipStaysInsideTheWindow) {
 // A Windows folder with a letter outside ASCII reaches the program in the system's code page, not UTF-8: the faces
 // are then simply absent and the context opens all the same.
 TEST(UiContextFonts, WindowsFolderOutsideAsciiLeavesTheBodyFace) {
-    if (std::string(OLVANE_EXE_SUFFIX) != ".exe") GTEST_SKIP() << "the Windows folder names the faces on Windows only";
+    if (std::string(OLVANE_EXE_SUFFIX) != ".exe")
+        GTEST_SKIP() << "the Windows folder names the faces on Windows only";
     ASSERT_EQ(pc_settings_open(nullptr), 0);
     env_test::ScopedEnv windir("WINDIR", "C:/W\xC3\xADndows"); // "Wíndows"
     ui_lock();
@@ -856,8 +854,10 @@ namespace fs = std::filesystem;
 // A fontconfig configuration of its own: the fonts of `folders`, sans-serif meaning DejaVu Sans, a private cache.
 fs::path font_config(const fs::path &at, const std::vector<fs::path> &folders) {
     std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
-    for (const fs::path &folder : folders) text += "  <dir>" + folder.u8string() + "</dir>\n";
-    text += "  <cachedir>" + (at / "cache").u8string() + "</cachedir>\n"
+    for (const fs::path &folder : folders)
+        text += "  <dir>" + folder.u8string() + "</dir>\n";
+    text += "  <cachedir>" + (at / "cache").u8string() +
+            "</cachedir>\n"
             "  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
             "</fontconfig>\n";
     fs::path file = at / "fonts.conf";
@@ -870,7 +870,8 @@ fs::path font_config(const fs::path &at, const std::vector<fs::path> &folders) {
 // The desktop's faces as fontconfig names them: the sans-serif face for the text, a bold condensed face for the
 // headings only where one is installed, a bold face for Home's destinations; the built-in font when there is none.
 TEST(UiContextFonts, DesktopFacesThroughFontconfig) {
-    if (std::string(OLVANE_EXE_SUFFIX) == ".exe") GTEST_SKIP() << "the Windows folder names the faces on Windows";
+    if (std::string(OLVANE_EXE_SUFFIX) == ".exe")
+        GTEST_SKIP() << "the Windows folder names the faces on Windows";
     const fs::path dejavu = "/usr/share/fonts/truetype/dejavu";
     ASSERT_TRUE(fs::is_regular_file(dejavu / "DejaVuSansCondensed-Bold.ttf"))
         << "scripts/deps installs fonts-dejavu-core and fonts-dejavu-extra";
@@ -884,8 +885,12 @@ TEST(UiContextFonts, DesktopFacesThroughFontconfig) {
         fs::path body, display, navigation;
         const char *atlas_body;
     } cases[] = {
-        {"DejaVu installed", {dejavu}, dejavu / "DejaVuSans.ttf", dejavu / "DejaVuSansCondensed-Bold.ttf",
-         dejavu / "DejaVuSans-Bold.ttf", "DejaVuSans.ttf"},
+        {"DejaVu installed",
+         {dejavu},
+         dejavu / "DejaVuSans.ttf",
+         dejavu / "DejaVuSansCondensed-Bold.ttf",
+         dejavu / "DejaVuSans-Bold.ttf",
+         "DejaVuSans.ttf"},
         // fontconfig answers a bold condensed wish with the plain face: that is no display face.
         {"only a regular face", {plain}, plain / "DejaVuSans.ttf", "", "", "DejaVuSans.ttf"},
         {"no fonts at all", {}, "", "", "", "ProggyClean.ttf"},
@@ -901,7 +906,8 @@ TEST(UiContextFonts, DesktopFacesThroughFontconfig) {
         EXPECT_EQ(faces.body, c.body.u8string());
         EXPECT_EQ(faces.display, c.display.u8string());
         std::vector<std::string> navigation;
-        if (!c.navigation.empty()) navigation.push_back(c.navigation.u8string());
+        if (!c.navigation.empty())
+            navigation.push_back(c.navigation.u8string());
         EXPECT_EQ(faces.navigation, navigation);
 
         // The context loads them at the theme's sizes: the body face first in the atlas.

@@ -29,7 +29,8 @@ struct Picture {
     int count(Pixel c, int tolerance = 3) const {
         int n = 0;
         for (const Pixel &p : pixels)
-            n += std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
+            n += std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                 std::abs(p.b - c.b) <= tolerance;
         return n;
     }
 };
@@ -85,10 +86,9 @@ protected:
     // Runs the program with --launcher on a fresh virtual display; the session log's standard error is `log`.
     app_test::Result run(const std::string &script, const app_test::Vars &more = {}) {
         prepare(script, more);
-        app_test::Result result =
-            app_test::run_program(tmp.path, "xvfb-run",
-                                  {"-a", "-s", "-screen 0 1400x1000x24", olvane_test::app_path().u8string(),
-                                   "--launcher"});
+        app_test::Result result = app_test::run_program(
+            tmp.path, "xvfb-run",
+            {"-a", "-s", "-screen 0 1400x1000x24", olvane_test::app_path().u8string(), "--launcher"});
         log = app_test::session_err(logs);
         return result;
     }
@@ -163,10 +163,8 @@ TEST_F(LauncherRun, FirstFrameIsFittedToTheDisplay) {
         const char *screen, *scale;
         int x, y, width, height, min_width, min_height;
     } cases[] = {
-        {"1400x1000x24", "1", 150, 140, 1100, 720, 640, 400},
-        {"900x600x24", "1", 8, 8, 884, 584, 640, 400},
-        {"600x380x24", "1", 8, 8, 584, 364, 584, 364},
-        {"1400x1000x24", "1.25", 12, 50, 1375, 900, 800, 500},
+        {"1400x1000x24", "1", 150, 140, 1100, 720, 640, 400}, {"900x600x24", "1", 8, 8, 884, 584, 640, 400},
+        {"600x380x24", "1", 8, 8, 584, 364, 584, 364},        {"1400x1000x24", "1.25", 12, 50, 1375, 900, 800, 500},
         {"1400x1000x24", "2", 16, 16, 1368, 968, 1280, 800},
     };
     const char *const title = "Vantor: Quillmar - Launcher";

@@ -236,10 +236,17 @@ TEST_F(ModRunner, StartsAreRefusedWithTheReasonOrSilently) {
     ASSERT_TRUE(finish_mod());
 
     const std::string quiet = pcui::mod_status();
-    for (auto [command, id] : std::vector<std::pair<std::string, std::string>>{
-             {"remove", "a b"}, {"remove", ".."}, {"rollback", "x/y"}, {"fighter-enable", "."}, {"install-all", ""},
-             {"install-enable-now", "newpack"}, {"remove", "-x"}, {"fighter-enable", "--prerelease"},
-             {"rollback", "..."}, {"remove", "NUL"}, {"install", "com1.zip"}}) {
+    for (auto [command, id] : std::vector<std::pair<std::string, std::string>>{{"remove", "a b"},
+                                                                               {"remove", ".."},
+                                                                               {"rollback", "x/y"},
+                                                                               {"fighter-enable", "."},
+                                                                               {"install-all", ""},
+                                                                               {"install-enable-now", "newpack"},
+                                                                               {"remove", "-x"},
+                                                                               {"fighter-enable", "--prerelease"},
+                                                                               {"rollback", "..."},
+                                                                               {"remove", "NUL"},
+                                                                               {"install", "com1.zip"}}) {
         EXPECT_FALSE(pcui::mod_start(command, id)) << command << " " << id;
         EXPECT_EQ(pcui::mod_status(), quiet) << command << " " << id;
     }
@@ -415,8 +422,9 @@ TEST_F(InstallEnable, WhatKeepsTheModOffIsSaidAndNothingChanges) {
     app::os::set_env("OLVANE_TEXTURE_PACKS", "old");
     open_settings();
     install("newpack");
-    EXPECT_EQ(pcui::mod_status(),
-              "Installed. A launch environment override prevents enabling this mod; remove it and enable in Installed.");
+    EXPECT_EQ(
+        pcui::mod_status(),
+        "Installed. A launch environment override prevents enabling this mod; remove it and enable in Installed.");
     EXPECT_EQ(text("textures", "packs"), "old");
 }
 

@@ -13,7 +13,8 @@ std::string fighter(const std::string &inner) { return "<fighter>" + inner + "</
 
 std::string entry(const std::string &id, const std::string &name, const std::string &disp = std::string()) {
     std::string inner = "<ID>" + id + "</ID><name>" + name + "</name>";
-    if (!disp.empty()) inner += "<dispname>" + disp + "</dispname>";
+    if (!disp.empty())
+        inner += "<dispname>" + disp + "</dispname>";
     return fighter(inner);
 }
 
@@ -29,7 +30,7 @@ TEST(ModsRoster, WhichEntriesAreFighters) {
     struct Case {
         const char *what;
         std::string text;
-        int id;          // -1: skipped
+        int id; // -1: skipped
         const char *name;
     };
     const std::vector<Case> cases = {
@@ -68,7 +69,8 @@ TEST(ModsRoster, SortedByNameBytesKeepingRepeats) {
                        entry("4", "Beta") + entry("5", "\xC3\x89lan");
     std::vector<pcui::Fighter> got = pcui::roster(text);
     std::vector<std::string> names;
-    for (const pcui::Fighter &f : got) names.push_back(f.name);
+    for (const pcui::Fighter &f : got)
+        names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta", "Beta", "alpha", "beta", "\xC3\x89lan"}));
 }
 

@@ -24,7 +24,9 @@ struct Mods {
     void texture(const std::string &name, const std::string &manifest = k_good) const {
         write_file(folder(name) / "manifest.ini", manifest);
     }
-    void language(const std::string &name, const std::string &ini) const { write_file(folder(name) / "language.ini", ini); }
+    void language(const std::string &name, const std::string &ini) const {
+        write_file(folder(name) / "language.ini", ini);
+    }
 };
 
 std::string builder(const std::string &policy, const std::string &recipe = k_recipe) {
@@ -40,16 +42,17 @@ std::string generated(const Mods &m, const std::string &policy, const std::strin
     return name;
 }
 
-
 std::vector<std::string> names(const std::vector<pcui::Pack> &packs) {
     std::vector<std::string> out;
-    for (const pcui::Pack &p : packs) out.push_back(p.name);
+    for (const pcui::Pack &p : packs)
+        out.push_back(p.name);
     return out;
 }
 
 } // namespace
 
-// ---- Text rules ---------------------------------------------------------------------------------------------------------
+// ---- Text rules
+// ---------------------------------------------------------------------------------------------------------
 
 TEST(ModsText, TrimTakesOnlyBlanksAndLineEnds) {
     EXPECT_EQ(pcui::trim(" \t\r\nab c\n\r\t "), "ab c");
@@ -58,22 +61,21 @@ TEST(ModsText, TrimTakesOnlyBlanksAndLineEnds) {
 }
 
 TEST(ModsText, PackNames) {
-    for (const char *ok : {"a", "A-b_c.9", ".x", "verilune-hd", "a-", "CONSOLE", "com10", "LPT", "nul_pack",
-                           "x.CON", "COMx"})
+    for (const char *ok :
+         {"a", "A-b_c.9", ".x", "verilune-hd", "a-", "CONSOLE", "com10", "LPT", "nul_pack", "x.CON", "COMx"})
         EXPECT_TRUE(pcui::pack_name(ok)) << ok;
     // An option for the mod manager, a name Windows shortens to the Mods folder itself ("..." loses its dots) or
     // to another name, and the device names Windows opens in every folder.
-    for (const char *bad : {"", ".", "..", "a b", "a/b", "a\\b", "caf\xC3\xA9", "a;b", "a:b", "-", "--id", "-x.y",
-                            "...", "pack.", "CON", "con", "Nul.txt", "aux.tar.gz", "PRN", "COM1", "com9.zip", "LPT0",
-                            "lpt5"})
+    for (const char *bad : {"",        ".",          "..",   "a b",  "a/b",      "a\\b",  "caf\xC3\xA9", "a;b",
+                            "a:b",     "-",          "--id", "-x.y", "...",      "pack.", "CON",         "con",
+                            "Nul.txt", "aux.tar.gz", "PRN",  "COM1", "com9.zip", "LPT0",  "lpt5"})
         EXPECT_FALSE(pcui::pack_name(bad)) << bad;
 }
 
-TEST(ModsText, PathAsUtf8) {
-    EXPECT_EQ(pcui::path_utf8(fs::u8path("mods/caf\xC3\xA9")), "mods/caf\xC3\xA9");
-}
+TEST(ModsText, PathAsUtf8) { EXPECT_EQ(pcui::path_utf8(fs::u8path("mods/caf\xC3\xA9")), "mods/caf\xC3\xA9"); }
 
-// ---- Header checks --------------------------------------------------------------------------------------------------------
+// ---- Header checks
+// --------------------------------------------------------------------------------------------------------
 
 TEST(ModsManifest, HeaderCases) {
     struct Case {
@@ -108,7 +110,8 @@ TEST(ModsManifest, HeaderCases) {
 TEST(ModsManifest, SchemaMustBeWithinTheFirst128Lines) {
     Mods m;
     std::string text = "[pack]\n";
-    for (int i = 0; i < 126; ++i) text += "k=v\n";
+    for (int i = 0; i < 126; ++i)
+        text += "k=v\n";
     m.texture("at128", text + "schema=1\n");
     m.texture("at129", text + "k=v\nschema=1\n");
     EXPECT_EQ(pcui::manifest_problem(m.folder("at128")), "");
@@ -155,19 +158,22 @@ TEST(ModsLanguage, HeaderAndTitle) {
     EXPECT_EQ(title, "kept");
 }
 
-// ---- Inventory ------------------------------------------------------------------------------------------------------------
+// ---- Inventory
+// ------------------------------------------------------------------------------------------------------------
 
 TEST(ModsInventory, ChosenFirstThenTheRestSorted) {
     Mods m;
     // Byte order puts capitals first (and the names differ in more than case, for Windows' sake).
-    for (const char *n : {"c", "a", "b", "D"}) m.texture(n);
+    for (const char *n : {"c", "a", "b", "D"})
+        m.texture(n);
     std::vector<pcui::Pack> packs = pcui::inventory(m.root, "b; a ;b");
     EXPECT_EQ(names(packs), (std::vector<std::string>{"a", "b", "D", "c"}));
     EXPECT_TRUE(packs[0].selected);
     EXPECT_TRUE(packs[1].selected);
     EXPECT_FALSE(packs[2].selected);
     EXPECT_FALSE(packs[3].selected);
-    for (const pcui::Pack &p : packs) EXPECT_EQ(p.problem, "") << p.name;
+    for (const pcui::Pack &p : packs)
+        EXPECT_EQ(p.problem, "") << p.name;
 }
 
 TEST(ModsInventory, ChosenButBrokenStaysChosen) {
@@ -181,7 +187,8 @@ TEST(ModsInventory, ChosenButBrokenStaysChosen) {
     EXPECT_EQ(packs[2].problem, "Invalid pack folder name");
     EXPECT_EQ(packs[3].problem, "Unsupported manifest schema (expected 1)");
     EXPECT_EQ(packs[4].problem, "Not installed");
-    for (const pcui::Pack &p : packs) EXPECT_TRUE(p.selected) << p.name;
+    for (const pcui::Pack &p : packs)
+        EXPECT_TRUE(p.selected) << p.name;
 }
 
 TEST(ModsInventory, FighterPackIsNeverSelected) {
@@ -247,7 +254,8 @@ TEST(ModsInventory, FilesAndLinksInTheModsFolder) {
     }
 }
 
-// ---- Generated packs ------------------------------------------------------------------------------------------------------
+// ---- Generated packs
+// ------------------------------------------------------------------------------------------------------
 
 TEST(ModsRecipe, TheGeneratorsShapeOnly) {
     struct Case {
@@ -258,25 +266,29 @@ TEST(ModsRecipe, TheGeneratorsShapeOnly) {
     std::string good = builder("opacity");
     const std::vector<Case> cases = {
         {"plain", good, true},
-        {"white space everywhere", "{ \n\t\"schema\"\v:\f1 ,\r\n \"product\" : \"VantorVeriluneHD\" , \"recipe_id\" : \"" +
-                                       k_recipe + "\" , \"png_mips\" : \"opacity\" \n}\n\t ",
+        {"white space everywhere",
+         "{ \n\t\"schema\"\v:\f1 ,\r\n \"product\" : \"VantorVeriluneHD\" , \"recipe_id\" : \"" + k_recipe +
+             "\" , \"png_mips\" : \"opacity\" \n}\n\t ",
          true},
         {"BOM", "\xEF\xBB\xBF" + good, false},
         {"space first", " " + good, false},
-        {"schema 10", "{\"schema\": 10, \"product\": \"VantorVeriluneHD\", \"recipe_id\": \"" + k_recipe +
-                          "\", \"png_mips\": \"opacity\"}",
+        {"schema 10",
+         "{\"schema\": 10, \"product\": \"VantorVeriluneHD\", \"recipe_id\": \"" + k_recipe +
+             "\", \"png_mips\": \"opacity\"}",
          false},
-        {"schema quoted", "{\"schema\": \"1\", \"product\": \"VantorVeriluneHD\", \"recipe_id\": \"" + k_recipe +
-                              "\", \"png_mips\": \"opacity\"}",
+        {"schema quoted",
+         "{\"schema\": \"1\", \"product\": \"VantorVeriluneHD\", \"recipe_id\": \"" + k_recipe +
+             "\", \"png_mips\": \"opacity\"}",
          false},
-        {"members reordered", "{\"product\": \"VantorVeriluneHD\", \"schema\": 1, \"recipe_id\": \"" + k_recipe +
-                                  "\", \"png_mips\": \"opacity\"}",
+        {"members reordered",
+         "{\"product\": \"VantorVeriluneHD\", \"schema\": 1, \"recipe_id\": \"" + k_recipe +
+             "\", \"png_mips\": \"opacity\"}",
          false},
         {"extra member", good.substr(0, good.size() - 1) + ", \"x\": 1}", false},
         {"trailing comma", good.substr(0, good.size() - 1) + ",}", false},
         {"uppercase hex", builder("opacity", "0123456789ABCDEF" + k_recipe.substr(16)), false},
-        {"other product", "{\"schema\": 1, \"product\": \"Other\", \"recipe_id\": \"" + k_recipe +
-                              "\", \"png_mips\": \"opacity\"}",
+        {"other product",
+         "{\"schema\": 1, \"product\": \"Other\", \"recipe_id\": \"" + k_recipe + "\", \"png_mips\": \"opacity\"}",
          false},
         {"text after", good + "x", false},
         {"empty", "", false},
@@ -359,12 +371,14 @@ TEST(ModsInventory, NoModsFolderNeverLooksInTheWorkingFolder) {
     EXPECT_EQ(packs[0].problem, "Not installed");
 }
 
-// ---- Switching on and off -----------------------------------------------------------------------------------------------
+// ---- Switching on and off
+// -----------------------------------------------------------------------------------------------
 
 TEST(ModsSelection, GroupsAndOneLanguageAtATime) {
     std::vector<pcui::Pack> packs(5);
     const char *names[] = {"de", "fr", "tex-a", "tex-b", "es"};
-    for (std::size_t i = 0; i < packs.size(); ++i) packs[i].name = names[i];
+    for (std::size_t i = 0; i < packs.size(); ++i)
+        packs[i].name = names[i];
     packs[0].language = packs[1].language = packs[4].language = true;
     packs[0].selected = true;
     packs[2].selected = true;

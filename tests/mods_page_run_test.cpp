@@ -46,7 +46,8 @@ struct Install {
         vars.push_back({"OLVANE_LAUNCHER_SCRIPT", script});
         app_test::prepare_env(base, vars);
         app_test::Result result = app_test::run_app(dir.path, {"--launcher", "--install", root.u8string()});
-        for (const auto &var : vars) app::os::unset_env(var.first.c_str());
+        for (const auto &var : vars)
+            app::os::unset_env(var.first.c_str());
         return result;
     }
     std::string log() const { return app_test::session_err(base / "VantorOlvane" / "logs"); }
@@ -68,12 +69,11 @@ std::string script(std::initializer_list<const char *> steps) {
 
 TEST(ModsPageRun, InstalledCatalogueAndFighterControlsFromTheView) {
     Install in;
-    app_test::Result r = in.run(script({"ui:Mods", "ui:mods.textures.tab", "ui:mods.installed", "ui:pack.tex",
-                                        "hover:mod.rollback.tex", "hover:mod.remove.tex", "ui:mods.browse",
-                                        "hover:mod.install.hires", "hover:mod.page.hires", "hover:mods.community",
-                                        "ui:mods.fighters.tab", "hover:mods.fighters.enable.fpack",
-                                        "hover:mods.fighters.remove.fpack", "hover:mods.fighters.rollback.fpack",
-                                        "hover:mod.page.old"}));
+    app_test::Result r = in.run(
+        script({"ui:Mods", "ui:mods.textures.tab", "ui:mods.installed", "ui:pack.tex", "hover:mod.rollback.tex",
+                "hover:mod.remove.tex", "ui:mods.browse", "hover:mod.install.hires", "hover:mod.page.hires",
+                "hover:mods.community", "ui:mods.fighters.tab", "hover:mods.fighters.enable.fpack",
+                "hover:mods.fighters.remove.fpack", "hover:mods.fighters.rollback.fpack", "hover:mod.page.old"}));
     EXPECT_EQ(r.code, 0) << r.err;
     std::string log = in.log();
     // Every control the view calls for is there; the fighter pack has nothing to roll back to and the old pack no
@@ -97,7 +97,9 @@ TEST(ModsPageRun, FighterJobsReachTheModManager) {
                      "on fighter-disable\nlog fighter-disable {opt:--id}\n");
     std::string zip = (in.dir / "my packs" / "Rook Pack.zip").u8string();
     std::string steps = "300:ui:Mods;1000:ui:mods.fighters.tab;1700:ui:mods.fighters.path;"
-                        "2400:ui:mods.fighters.archive;3000:text:" + zip + ";3600:ui:mods.fighters.import;"
+                        "2400:ui:mods.fighters.archive;3000:text:" +
+                        zip +
+                        ";3600:ui:mods.fighters.import;"
                         // the finished install empties the line, so a second Install does nothing
                         "6000:ui:mods.fighters.import;7000:ui:mods.fighters.enable.fpack;9500:quit";
     app_test::Result r = in.run(steps, {{"VANTOR_MOD_PYTHON", olvane_test::standin_path().u8string()},

@@ -60,7 +60,8 @@ struct ModsPage : ::testing::Test {
         if (ui.opened)
             ui.close();
         pc_settings_open("");
-        for (const std::string &n : env_names) app::os::unset_env(n.c_str());
+        for (const std::string &n : env_names)
+            app::os::unset_env(n.c_str());
     }
 
     void texture(const std::string &name) const { write_file(mods / name / "manifest.ini", "[pack]\nschema=1\n"); }
@@ -162,7 +163,8 @@ TEST_F(ModsPage, LanguageChangeKeepsAnOverriddenTextureListOutOfTheFile) {
 }
 
 TEST_F(ModsPage, LoadOrderMovesRowsAndSaves) {
-    for (const char *n : {"x", "y", "z"}) texture(n);
+    for (const char *n : {"x", "y", "z"})
+        texture(n);
     open("[textures]\nenabled = true\npacks = x;y;z\n");
     ASSERT_TRUE(ui.click("mods.order"));
     EXPECT_TRUE(ui.has("Highest priority at the top.")) << ui.text;
@@ -182,15 +184,14 @@ TEST_F(ModsPage, GeneratedComponentsShareOneRow) {
         std::string name = "verilune-hd-" + recipe.substr(0, 12) + "-" + policy;
         write_file(mods / name / "manifest.ini", std::string("[pack]\nschema=1\npng_mips=") + policy + "\n");
         write_file(mods / name / "builder.json", "{\"schema\":1,\"product\":\"VantorVeriluneHD\",\"recipe_id\":\"" +
-                                                      recipe + "\",\"png_mips\":\"" + policy + "\"}");
+                                                     recipe + "\",\"png_mips\":\"" + policy + "\"}");
     }
     open("[textures]\nenabled = true\npacks = \n");
     EXPECT_TRUE(ui.has("Upscaled Original Textures")) << ui.text;
     EXPECT_TRUE(ui.has("2 components"));
     EXPECT_TRUE(ui.has("Built-in / generated locally"));
     ASSERT_TRUE(ui.click("pack.olvane-hd-" + recipe));
-    EXPECT_EQ(saved("textures", "packs"),
-              "verilune-hd-aaaaaaaaaaaa-channels;verilune-hd-aaaaaaaaaaaa-opacity");
+    EXPECT_EQ(saved("textures", "packs"), "verilune-hd-aaaaaaaaaaaa-channels;verilune-hd-aaaaaaaaaaaa-opacity");
     ASSERT_TRUE(ui.click("mods.order"));
     EXPECT_TRUE(ui.has("2 - 1")) << ui.text;
     EXPECT_TRUE(ui.has("Both built-in components"));
@@ -201,7 +202,8 @@ TEST_F(ModsPage, TooLongAListIsNotSaved) {
     for (int i = 0; i < 52; ++i) {
         std::string name = "pack-number-" + std::to_string(100 + i) + "-xxx"; // 19 characters
         texture(name);
-        if (i < 51) list += (list.empty() ? "" : ";") + name; // 1019 characters
+        if (i < 51)
+            list += (list.empty() ? "" : ";") + name; // 1019 characters
     }
     open("[textures]\nenabled = true\npacks = " + list + "\n");
     ASSERT_TRUE(ui.click("pack.pack-number-151-xxx"));
@@ -236,7 +238,8 @@ TEST_F(ModsPage, BrowseViewShowsTheStatusLineOnce) {
     const std::string status = pcui::mod_status();
     ASSERT_FALSE(status.empty()) << "the runner says why the catalogue cannot be read";
     size_t count = 0;
-    for (size_t at = ui.text.find(status); at != std::string::npos; at = ui.text.find(status, at + 1)) ++count;
+    for (size_t at = ui.text.find(status); at != std::string::npos; at = ui.text.find(status, at + 1))
+        ++count;
     EXPECT_EQ(count, 1u) << ui.text;
     ASSERT_TRUE(ui.click("mods.installed"));
     ui.frames(1);

@@ -22,13 +22,15 @@ std::string id(int n, bool upper = false) {
     std::snprintf(text, sizeof text, "%064x", n);
     std::string out = text;
     if (upper)
-        for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char &c : out)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string manifest(const std::vector<std::string> &ids) {
     std::string text = "[pack]\nschema=1\n[textures]\n";
-    for (const std::string &i : ids) text += i + " = x.png\n";
+    for (const std::string &i : ids)
+        text += i + " = x.png\n";
     return text;
 }
 
@@ -71,13 +73,15 @@ std::vector<pcui::ModGroup> own_groups(const std::vector<pcui::Pack> &packs) {
 
 std::vector<std::string> row_names(const std::vector<pcui::ModGroup> &rows) {
     std::vector<std::string> out;
-    for (const pcui::ModGroup &r : rows) out.push_back(r.name);
+    for (const pcui::ModGroup &r : rows)
+        out.push_back(r.name);
     return out;
 }
 
 } // namespace
 
-// ---- List text -------------------------------------------------------------------------------------------------------
+// ---- List text
+// -------------------------------------------------------------------------------------------------------
 
 TEST(ModsOrderText, SplitPacks) {
     struct Case {
@@ -92,7 +96,8 @@ TEST(ModsOrderText, SplitPacks) {
         {"a;A", {"a", "A"}},
         {"x;;x;y;x", {"y", "x"}},
     };
-    for (const Case &c : cases) EXPECT_EQ(pcui::split_packs(c.text), c.names) << c.text;
+    for (const Case &c : cases)
+        EXPECT_EQ(pcui::split_packs(c.text), c.names) << c.text;
 }
 
 TEST(ModsOrderText, SelectedPacksSkipsLanguageAndFighters) {
@@ -104,7 +109,8 @@ TEST(ModsOrderText, SelectedPacksSkipsLanguageAndFighters) {
     EXPECT_EQ(pcui::selected_packs(packs), "a;b");
 }
 
-// ---- Rows ------------------------------------------------------------------------------------------------------------
+// ---- Rows
+// ------------------------------------------------------------------------------------------------------------
 
 TEST(ModsOrderRows, MovingOrdinaryRows) {
     std::vector<pcui::Pack> packs = {pack("x", true), pack("lang", true, true), pack("y", true), pack("off", false),
@@ -177,7 +183,8 @@ TEST(ModsOrderRows, ProblemsStillTakePart) {
     EXPECT_TRUE(pcui::pack_conflicts(dir / "none", packs).empty());
 }
 
-// ---- Conflicts -------------------------------------------------------------------------------------------------------
+// ---- Conflicts
+// -------------------------------------------------------------------------------------------------------
 
 TEST(ModsOrderConflicts, TextureIds) {
     Mods m;
@@ -203,8 +210,7 @@ TEST(ModsOrderConflicts, LaterPacksOverrideEarlierOnes) {
     write_file(m.root / "broken" / "manifest.ini", "[pack]\nschema=2\n[textures]\n" + id(10) + "=x\n");
     std::vector<pcui::Pack> packs = pcui::inventory(m.root, "a;b;c;broken");
     std::map<std::string, std::string> conflicts = pcui::pack_conflicts(m.root, packs);
-    EXPECT_EQ(conflicts, (std::map<std::string, std::string>{
-                             {"a", "1 texture(s) overridden by b; 3 texture(s) overridden by c"},
-                             {"b", ""},
-                             {"c", ""}}));
+    EXPECT_EQ(conflicts,
+              (std::map<std::string, std::string>{
+                  {"a", "1 texture(s) overridden by b; 3 texture(s) overridden by c"}, {"b", ""}, {"c", ""}}));
 }

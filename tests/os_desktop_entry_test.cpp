@@ -25,11 +25,11 @@ TEST(OsDesktopEntry, TheExecLineIsQuotedByTheDesktopEntryRules) {
     } cases[] = {
         {"/opt/Vantor/VantorOlvane", R"(Exec="/opt/Vantor/VantorOlvane")"},
         {"/home/p/My Games/VantorOlvane", R"(Exec="/home/p/My Games/VantorOlvane")"},
-        {"/a\"b/prog", R"(Exec="/a\\"b/prog")"},    // \" inside quotes, its backslash escaped once more
-        {"/a\\b/prog", R"(Exec="/a\\\\b/prog")"},   // a literal backslash takes four
+        {"/a\"b/prog", R"(Exec="/a\\"b/prog")"},  // \" inside quotes, its backslash escaped once more
+        {"/a\\b/prog", R"(Exec="/a\\\\b/prog")"}, // a literal backslash takes four
         {"/a$HOME/prog", R"(Exec="/a\\$HOME/prog")"},
         {"/a`x`/prog", R"(Exec="/a\\`x\\`/prog")"},
-        {"/100%/prog", R"(Exec="/100%%/prog")"},    // % starts a field code
+        {"/100%/prog", R"(Exec="/100%%/prog")"}, // % starts a field code
         {"/tab\there/prog", R"(Exec="/tab\there/prog")"},
         {"/semi;colon 'q'/prog", R"(Exec="/semi;colon 'q'/prog")"},
     };
@@ -50,7 +50,9 @@ TEST(OsDesktopEntry, TheExecLineIsQuotedByTheDesktopEntryRules) {
 
 TEST(OsDesktopEntry, PathsItCannotCarryAreRefusedWithAReason) {
     for (const std::string &bad : {std::string("/line\nbreak/prog"), std::string("/carriage\rreturn/prog"),
-                                   std::string("/not\xff" "utf8/prog"), std::string("")}) {
+                                   std::string("/not\xff"
+                                               "utf8/prog"),
+                                   std::string("")}) {
         fs::path path;
         try {
             path = fs::u8path(bad);
@@ -118,7 +120,8 @@ TEST(OsDesktopEntry, AFileOrLineBeyondTheBoundsReadsAsEmpty) {
     EXPECT_EQ(app::os::desktop_entry_program(entry + std::string(65536 - entry.size(), '#')), fs::path("/game"));
     EXPECT_EQ(app::os::desktop_entry_program(entry + std::string(65537 - entry.size(), '#')), fs::path());
     EXPECT_EQ(app::os::desktop_entry_program("[Desktop Entry]\n#" + std::string(5000, 'x') + "\nExec=/game\n"),
-              fs::path()) << "what follows a line past the bound is not read";
+              fs::path())
+        << "what follows a line past the bound is not read";
 }
 
 TEST(OsUserDirs, TheDesktopLineOfTheUserDirsFile) {

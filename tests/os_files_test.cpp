@@ -14,8 +14,8 @@
 
 namespace fs = std::filesystem;
 using env_test::ScopedEnv;
-using olvane_test::TempDir;
 using olvane_test::read_file;
+using olvane_test::TempDir;
 using olvane_test::write_file;
 
 namespace {
@@ -53,7 +53,8 @@ bool links_work(const TempDir &temp) {
 
 } // namespace
 
-// ---- The shared read ---------------------------------------------------------------------------------------------------
+// ---- The shared read
+// ---------------------------------------------------------------------------------------------------
 
 TEST(OsReadShared, BoundsAndOffsets) {
     TempDir temp;
@@ -147,8 +148,8 @@ TEST(OsReadFile, WholeOrNothing) {
         if (!links && c.path == temp / "link.txt")
             continue;
         std::string bytes = "stale";
-        const bool read = c.here ? app::os::read_whole_here(c.path, c.max, &bytes)
-                                 : app::os::read_whole(c.path, c.max, &bytes);
+        const bool read =
+            c.here ? app::os::read_whole_here(c.path, c.max, &bytes) : app::os::read_whole(c.path, c.max, &bytes);
         EXPECT_EQ(read, c.bytes != nullptr) << c.what;
         EXPECT_EQ(bytes, c.bytes ? c.bytes : "") << c.what;
     }
@@ -455,10 +456,11 @@ TEST(OsNewFiles, LeftoversOfEndedCopiesAreRemovedAndARunningCopysStay) {
     app::os::end_process(running_process, 1, 5000);
 }
 
-// ---- The lock ----------------------------------------------------------------------------------------------------------
+// ---- The lock
+// ----------------------------------------------------------------------------------------------------------
 
-
-// ---- The lock ----------------------------------------------------------------------------------------------------------
+// ---- The lock
+// ----------------------------------------------------------------------------------------------------------
 
 TEST(OsLock, AnotherProcessIsExcludedWhileHeldAndNoChildKeepsIt) {
     TempDir temp;
@@ -580,7 +582,8 @@ TEST(OsFolders, PosixFormsFollowXdgAndTheUserDirsFile) {
 
     ScopedEnv no_config("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(app::os::desktop_folder(), temp / "Desktop") << "no user-dirs file";
-    write_file(temp / ".config" / "user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+    write_file(temp / ".config" / "user-dirs.dirs",
+               "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
     EXPECT_EQ(app::os::desktop_folder(), temp / "Bureau");
     {
         ScopedEnv config("XDG_CONFIG_HOME", (temp / "elsewhere").u8string().c_str());
@@ -620,7 +623,8 @@ TEST(OsFolders, TheWindowsFolderIsTheSystemsOwnAndNoneElsewhere) {
     }
 }
 
-// ---- Folder links and the game's relink ---------------------------------------------------------------------------------
+// ---- Folder links and the game's relink
+// ---------------------------------------------------------------------------------
 
 TEST(OsLinks, TheJunctionDataFollowsTheMountPointLayout) {
     auto le16 = [](const std::string &b, size_t at) {
@@ -647,8 +651,8 @@ TEST(OsLinks, TheJunctionDataFollowsTheMountPointLayout) {
         EXPECT_EQ(le16(data, 10), 2 * s);
         EXPECT_EQ(le16(data, 12), 2 * s + 2);
         EXPECT_EQ(le16(data, 14), 2 * p);
-        EXPECT_EQ(data.substr(16), utf16le(u"\\??\\" + target) + std::string(2, '\0') + utf16le(target) +
-                                       std::string(2, '\0'));
+        EXPECT_EQ(data.substr(16),
+                  utf16le(u"\\??\\" + target) + std::string(2, '\0') + utf16le(target) + std::string(2, '\0'));
     }
     EXPECT_EQ(app::os::junction_data(u"C:\\x").size(), 44u);
     EXPECT_EQ(app::os::junction_data(std::u16string(4089, u'a')).size(), 16u + 2 * (4093 + 4089) + 4);
@@ -792,7 +796,8 @@ TEST(OsRemoveTree, ALinkInsideIsRemovedAsTheLinkNeverFollowed) {
     EXPECT_EQ(read_file(outside / "keep.txt"), "keep");
 }
 
-// ---- Shortcuts -------------------------------------------------------------------------------------------------------
+// ---- Shortcuts
+// -------------------------------------------------------------------------------------------------------
 
 TEST(OsShortcut, AShortcutLeadsBackToItsTarget) {
     TempDir temp;
@@ -806,7 +811,8 @@ TEST(OsShortcut, AShortcutLeadsBackToItsTarget) {
     for (const std::string &name : names) {
         fs::path target = temp / name;
         write_file(target, "MZ");
-        fs::path link = temp / (std::string("Vantor Olvane") + fs::path(app::os::shortcut_file_name()).extension().u8string());
+        fs::path link =
+            temp / (std::string("Vantor Olvane") + fs::path(app::os::shortcut_file_name()).extension().u8string());
         std::string error;
         ASSERT_TRUE(app::os::make_shortcut(link, target, &error)) << name << ": " << error;
         EXPECT_TRUE(fs::is_regular_file(link));

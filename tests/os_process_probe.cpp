@@ -47,8 +47,8 @@ int descriptors(const std::string &report) {
         }
     }
     for (int fd = 0; fd <= 2; ++fd)
-        text += "std" + std::to_string(fd) + " " + fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string() +
-                "\n";
+        text += "std" + std::to_string(fd) + " " +
+                fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string() + "\n";
     text += "extra " + std::to_string(extra) + "\n";
     write_text(report, text);
     return 0;

@@ -121,7 +121,8 @@ TEST(OsQuote, ArgvRoundTripsThroughAChildByteForByte) {
                                       "\\\\\\\"\\\\",
                                       "-NS",
                                       "--install=x y",
-                                      "\xc3\xbcn\xc3\xaf c\xc3\xb8" "d\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xae",
+                                      "\xc3\xbcn\xc3\xaf c\xc3\xb8"
+                                      "d\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xae",
                                       "$HOME `x` %PATH% ^&|<>",
                                       ""};
     std::vector<std::string> argv = {standin()};
@@ -131,7 +132,8 @@ TEST(OsQuote, ArgvRoundTripsThroughAChildByteForByte) {
     EXPECT_EQ(args_seen(seen), given);
 }
 
-// ---- Starting and watching -------------------------------------------------------------------------------------------
+// ---- Starting and watching
+// -------------------------------------------------------------------------------------------
 
 TEST(OsProcess, StartFailsWithAReasonAndLeavesNoProcess) {
     TempDir temp;
@@ -181,7 +183,7 @@ TEST(OsProcess, FinishedReportsTheCodeOnceAndTouchesNothingWithoutAProcess) {
 // that read it so would poll for ever. The record keeps the whole code for the log.
 TEST(OsProcess, EveryEndIsANonNegativeCodeAndTheWholeCodeIsKept) {
     struct Case {
-        const char *exit;  // what the stand-in returns from main
+        const char *exit;   // what the stand-in returns from main
         int posix, windows; // what finished and wait give
         const char *posix_text, *windows_text;
         bool logged; // an abnormal end gets its own line
@@ -214,8 +216,8 @@ TEST(OsProcess, EveryEndIsANonNegativeCodeAndTheWholeCodeIsKept) {
             EXPECT_EQ(got, posix ? c.posix : c.windows) << c.exit << (block ? " through wait" : " through finished");
             EXPECT_EQ(process.id, 0);
             EXPECT_EQ(app::os::exit_text(process), posix ? c.posix_text : c.windows_text) << c.exit;
-            const std::string line = std::string("[APP] olvane_standin") + OLVANE_EXE_SUFFIX + " ended abnormally (exit " +
-                                     c.windows_text + ")\n";
+            const std::string line = std::string("[APP] olvane_standin") + OLVANE_EXE_SUFFIX +
+                                     " ended abnormally (exit " + c.windows_text + ")\n";
             EXPECT_EQ(said, c.logged && !posix ? line : "") << c.exit;
         }
     }
@@ -225,7 +227,7 @@ TEST(OsProcess, EveryEndIsANonNegativeCodeAndTheWholeCodeIsKept) {
 // such a program starts through the path's short form, and where even that is too long the reason says what to do.
 TEST(OsProcess, AProgramDeepInFoldersStartsThroughItsShortFormOrSaysItsPathIsTooLong) {
     struct Case {
-        int depth;          // folders of 40 characters above the program
+        int depth;           // folders of 40 characters above the program
         bool windows_starts; // else its short form is too long as well
     } cases[] = {{7, true}, {34, false}};
     TempDir temp;
@@ -255,8 +257,8 @@ TEST(OsProcess, AProgramDeepInFoldersStartsThroughItsShortFormOrSaysItsPathIsToo
         const fs::path reason = temp / "reason.txt";
         std::error_code ec;
         fs::remove(reason, ec);
-        const int ran = run({probe_path().u8string(), "run-in-place", "", folder.u8string(), reason.u8string(),
-                             standin()});
+        const int ran =
+            run({probe_path().u8string(), "run-in-place", "", folder.u8string(), reason.u8string(), standin()});
         EXPECT_EQ(ran, starts ? 6 : 99) << c.depth;
         EXPECT_EQ(olvane_test::read_file(reason), starts ? "" : app::os::k_path_too_long) << c.depth;
     }
@@ -286,7 +288,8 @@ TEST(OsProcess, AChildGetsNullStreamsAndNoInheritedDescriptor) {
         EXPECT_NE(text.find("std" + std::to_string(fd) + " /dev/null\n"), std::string::npos) << text;
 }
 
-// ---- Environment -----------------------------------------------------------------------------------------------------
+// ---- Environment
+// -----------------------------------------------------------------------------------------------------
 
 TEST(OsEnvironment, AnEnvListIsTheChildsWholeEnvironment) {
     TempDir temp;
@@ -338,7 +341,8 @@ TEST(OsProcess, ProgramIsThisTestsOwnFile) {
     EXPECT_NE(app::os::process_id(), 0ul);
 }
 
-// ---- Ending this process -----------------------------------------------------------------------------------------------
+// ---- Ending this process
+// -----------------------------------------------------------------------------------------------
 
 TEST(OsRunInPlace, TheGamesExitCodeIsTheAppsAndIsLogged) {
     for (int code : {0, 3, 255}) {
@@ -395,7 +399,8 @@ TEST(OsReplaceWith, TheNewCopyStartsWithThisEnvironmentAndThisOneExitsZero) {
     EXPECT_FALSE(olvane_test::read_file(reason).empty());
 }
 
-// ---- Session output ----------------------------------------------------------------------------------------------------
+// ---- Session output
+// ----------------------------------------------------------------------------------------------------
 
 TEST(OsRedirect, OutputAndErrorsGoToTheirFilesAppended) {
     TempDir temp;
@@ -419,8 +424,7 @@ TEST(OsRedirect, OutputAndErrorsGoToTheirFilesAppended) {
 TEST(OsRedirect, AFileThatCannotBeMadeLeavesTheStreamsUsable) {
     TempDir temp;
     fs::path result = temp / "result.txt";
-    ASSERT_EQ(run({probe_path().u8string(), "redirect", (temp / "missing" / "play").u8string(), result.u8string()}),
-              0);
+    ASSERT_EQ(run({probe_path().u8string(), "redirect", (temp / "missing" / "play").u8string(), result.u8string()}), 0);
     EXPECT_EQ(olvane_test::read_file(result), "stdout ok\nstderr ok\n");
     EXPECT_FALSE(fs::exists(temp / "missing"));
 }

@@ -28,7 +28,7 @@ TEST(OsRunners, FindOnPathSearchesOnlyAbsolutePathFolders) {
     fs::path before = fs::current_path();
     ASSERT_TRUE(app::os::change_dir(dir.path));
     path.set("PATH", "." + sep + sep + (dir / "decoy").u8string() + sep + (dir / "empty").u8string() + sep +
-                                 (dir / "bin").u8string());
+                         (dir / "bin").u8string());
     EXPECT_EQ(app::os::find_on_path("tool-x.exe"), dir / "bin" / "tool-x.exe");
     EXPECT_EQ(app::os::find_on_path("missing.exe"), fs::path());
     EXPECT_EQ(app::os::find_on_path(""), fs::path());

@@ -40,9 +40,9 @@ TEST(OsSignals, AChildKilledBySignalReports128PlusItsNumberAndIsLogged) {
         ASSERT_TRUE(app::os::start({standin()}, nullptr, &process, &error)) << error;
         testing::internal::CaptureStderr();
         EXPECT_EQ(app::os::wait(process), 128 + sig);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[APP] olvane_standin was ended by signal " + std::to_string(sig) + " (exit " +
-                      std::to_string(128 + sig) + ")\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[APP] olvane_standin was ended by signal " +
+                                                              std::to_string(sig) + " (exit " +
+                                                              std::to_string(128 + sig) + ")\n");
         EXPECT_EQ(app::os::exit_text(process), std::to_string(128 + sig));
     }
     EXPECT_EQ(run({"/bin/sh", "-c", "kill -TERM $$"}), 128 + 15);
@@ -67,13 +67,13 @@ TEST(OsSignals, AChildStartsWithDefaultSignalsAndNoneBlocked) {
     EXPECT_EQ(run({probe, "disturbed", probe, "report", parent.u8string()}), 0);
     EXPECT_NE(olvane_test::read_file(parent), olvane_test::read_file(started));
     for (const fs::path &report : {started, game})
-        EXPECT_EQ(olvane_test::read_file(report), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n")
-            << report;
+        EXPECT_EQ(olvane_test::read_file(report), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n") << report;
 }
 
 // A parent that ignores SIGCHLD leaves it ignored here, and the system then reaps every child itself.
 TEST(OsSignals, AnIgnoredChildSignalIsPutBackSoExitCodesStayReadable) {
-    struct sigaction ignore {}, saved {};
+    struct sigaction ignore {
+    }, saved{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGCHLD, &ignore, &saved);

@@ -36,7 +36,8 @@ std::string read_file(const fs::path &path) {
     return bytes;
 }
 
-// ---- Fixture install --------------------------------------------------------------------------------------------------
+// ---- Fixture install
+// --------------------------------------------------------------------------------------------------
 
 // A playable install whose game is the stand-in; each run keeps its session logs in `logs`.
 struct Install {

@@ -13,9 +13,9 @@ TEST(PagesControlsModel, ControlLabels) {
     struct Case {
         int control;
         const char *label;
-    } cases[] = {{0, "D-pad up"},      {5, "Back"},           {7, "Right stick click"}, {8, "A"},
-                 {12, "Black"},        {13, "White"},         {15, "Right trigger"},    {16, "Left stick up"},
-                 {23, "Right stick right"}, {-1, ""},         {24, ""}};
+    } cases[] = {
+        {0, "D-pad up"},       {5, "Back"},           {7, "Right stick click"},  {8, "A"}, {12, "Black"}, {13, "White"},
+        {15, "Right trigger"}, {16, "Left stick up"}, {23, "Right stick right"}, {-1, ""}, {24, ""}};
     for (const Case &c : cases)
         EXPECT_STREQ(pcui::control_label(c.control), c.label) << c.control;
 }
@@ -30,7 +30,9 @@ TEST(PagesControlsModel, WhatTheGameSees) {
         {"at rest", 0, {0, 0, 0, 0, 0, 0, 0, 0}, "-"},
         {"a trigger at 30 does not count", 0, {0, 0, 0, 0, 0, 0, 30, 0}, "-"},
         {"analog first, then digital", 0x1 | 0x80, {255, 0, 0, 0, 0, 0, 31, 0}, "A LT Up RS "},
-        {"every name", 0xFF, {255, 255, 255, 255, 255, 255, 255, 255},
+        {"every name",
+         0xFF,
+         {255, 255, 255, 255, 255, 255, 255, 255},
          "A B X Y Black White LT RT Up Down Left Right Start Back LS RS "},
         {"bits past the eight digital ones name nothing", 0x100, {0, 0, 0, 0, 0, 0, 0, 0}, "-"},
     };

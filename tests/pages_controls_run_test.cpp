@@ -124,14 +124,14 @@ TEST(PagesControlsRun, LiveTestDrawsTheVirtualPadsSticks) {
     // The virtual pad's chord (both stick clicks) comes well after Detect is armed and answers it.
     // The points differ with the face: the desktop's DejaVu on Linux, the built-in font under Wine (no Segoe UI).
     const bool wine = std::string(OLVANE_EXE_SUFFIX) == ".exe";
-    int code = pad.launch("0:ui:Settings;700:ui:Controls;1400:shot:" + pad.shot("pad").u8string() +
-                              (wine ? ";1500:click:130:231;2000:click:573:368" : ";1500:click:130:251;2000:click:565:408") +
-                              ";6000:quit",
-                          {{"OLVANE_INPUT_HOST", "1"},
-                           {"OLVANE_INPUT_NO_PADS", "1"},
-                           {"OLVANE_INPUT_VIRTUAL_PADS", "1"},
-                           {"OLVANE_INPUT_VIRTUAL_CHORD_MS", "4000"},
-                           {"OLVANE_INPUT_IGNORE_FOCUS", "1"}});
+    int code = pad.launch(
+        "0:ui:Settings;700:ui:Controls;1400:shot:" + pad.shot("pad").u8string() +
+            (wine ? ";1500:click:130:231;2000:click:573:368" : ";1500:click:130:251;2000:click:565:408") + ";6000:quit",
+        {{"OLVANE_INPUT_HOST", "1"},
+         {"OLVANE_INPUT_NO_PADS", "1"},
+         {"OLVANE_INPUT_VIRTUAL_PADS", "1"},
+         {"OLVANE_INPUT_VIRTUAL_CHORD_MS", "4000"},
+         {"OLVANE_INPUT_IGNORE_FOCUS", "1"}});
     EXPECT_EQ(code, 0);
     std::string log = pad.log();
     EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
@@ -142,10 +142,11 @@ TEST(PagesControlsRun, LiveTestDrawsTheVirtualPadsSticks) {
     // Without the input host no slot has a pad: no stick is drawn. The "Who plays" choice is saved at once (its
     // combo is clicked by position: the target's centre lies on the long label, not the control), and so is Clear.
     AppRun none;
-    code = none.launch("0:ui:Settings;700:ui:Controls;1400:shot:" + none.shot("none").u8string() +
-                       (wine ? ";1800:click:100:503;2500:ui:input.keyboard_player.5;3200:click:130:274;3700:click:493:424"
-                             : ";1800:click:100:564;2500:ui:input.keyboard_player.5;3200:click:130:298;3700:click:501:472") +
-                       ";4400:quit");
+    code = none.launch(
+        "0:ui:Settings;700:ui:Controls;1400:shot:" + none.shot("none").u8string() +
+        (wine ? ";1800:click:100:503;2500:ui:input.keyboard_player.5;3200:click:130:274;3700:click:493:424"
+              : ";1800:click:100:564;2500:ui:input.keyboard_player.5;3200:click:130:298;3700:click:501:472") +
+        ";4400:quit");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(count_of(none.log(), "script target missing"), 0u) << none.log();
     EXPECT_EQ(ini_value(none.settings(), "input", "keyboard_player"), "3");

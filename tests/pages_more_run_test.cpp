@@ -81,7 +81,8 @@ TEST(PagesMoreRun, SongsPageWithFifosInPlaceOfItsFiles) {
     write_file(fs::u8path(song), "no tags");
     fs::create_directories(run.state);
     for (const fs::path &fifo : {fs::u8path(pipe), run.state / "library.txt", run.state / "Alice.txt"})
-        if (std::system(("mkfifo '" + fifo.string() + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no FIFOs here";
+        if (std::system(("mkfifo '" + fifo.string() + "' 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "no FIFOs here";
 
     run.run("500:ui:Songs;2000:uiwait:songs.on." + id_of(song) + ";5000:quit");
     // The choice replaced the FIFO with the library file; the pipe is listed and stays in the game.

@@ -12,7 +12,8 @@ using olvane_test::write_file;
 
 namespace {
 
-// ---- Language & access -----------------------------------------------------------------------------------------------
+// ---- Language & access
+// -----------------------------------------------------------------------------------------------
 
 struct LanguagePage : pages_more::PageUi {
     void SetUp() override {
@@ -21,7 +22,8 @@ struct LanguagePage : pages_more::PageUi {
     }
 };
 
-// ---- Cheats ------------------------------------------------------------------------------------------------------------
+// ---- Cheats
+// ------------------------------------------------------------------------------------------------------------
 
 // The roster is read once per process from game/fighter.xml in the working folder: every case runs in a folder that
 // has it, made before the first draw.
@@ -49,7 +51,8 @@ struct CheatsPage : pages_more::PageUi {
     }
 };
 
-// ---- Help --------------------------------------------------------------------------------------------------------------
+// ---- Help
+// --------------------------------------------------------------------------------------------------------------
 
 struct HelpPage : pages_more::PageUi {
     void SetUp() override {

@@ -41,7 +41,8 @@ struct PageUi : ::testing::Test {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(k_width, k_height));
             ImGui::Begin("page under test", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-            if (draw) draw();
+            if (draw)
+                draw();
             ImGui::End();
         };
         ui.open();
@@ -72,7 +73,8 @@ struct PageUi : ::testing::Test {
     }
     std::string setting_text(const char *section, const char *key) {
         const OlvaneSetting *s = olvane_settings_find(section, key);
-        if (!s) return "<none>";
+        if (!s)
+            return "<none>";
         char buf[OLVANE_SETTING_TEXT_MAX];
         return olvane_settings_format(s, s->stored, buf, sizeof buf);
     }

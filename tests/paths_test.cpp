@@ -51,7 +51,8 @@ TEST(PathText, UnusableTextGivesNoPathAndNoThrow) {
 }
 
 TEST(PathText, AWindowsNameWithoutUtf8FormGivesEmptyText) {
-    if (!on_windows()) GTEST_SKIP() << "only Windows names can hold a lone surrogate";
+    if (!on_windows())
+        GTEST_SKIP() << "only Windows names can hold a lone surrogate";
     fs::path lone;
     try {
         lone = fs::path(std::wstring{L'a', static_cast<wchar_t>(0xD800)});

@@ -20,8 +20,7 @@ inline std::filesystem::path make_payload(const std::filesystem::path &payload, 
     const std::filesystem::path runtime =
         windows_build() ? payload / "python" / "python.exe" : payload / "python" / "bin" / "python3";
     std::filesystem::create_directories(runtime.parent_path());
-    std::filesystem::copy_file(olvane_test::standin_path(), runtime,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(olvane_test::standin_path(), runtime, std::filesystem::copy_options::overwrite_existing);
     if (engine == Engine::folder)
         std::filesystem::create_directories(payload / "engine");
     if (engine == Engine::script)
@@ -35,11 +34,10 @@ inline void write_receipt(const std::filesystem::path &root, const std::filesyst
     const std::filesystem::path source = root / "game";
     std::filesystem::create_directories(source);
     std::filesystem::create_directories(data);
-    olvane_test::write_file(root / "installed.json",
-                            "{\"data\": \"" + app::json_escaped(data) + "\", \"source\": \"" +
-                                app::json_escaped(source) + "\", \"executable\": \"" +
-                                app::json_escaped(olvane_test::standin_path()) + "\", \"version\": \"" + version +
-                                "\"}\n");
+    olvane_test::write_file(root / "installed.json", "{\"data\": \"" + app::json_escaped(data) + "\", \"source\": \"" +
+                                                         app::json_escaped(source) + "\", \"executable\": \"" +
+                                                         app::json_escaped(olvane_test::standin_path()) +
+                                                         "\", \"version\": \"" + version + "\"}\n");
 }
 
 // Points this process's setup runs into `dir`: the stand-in follows `plan`, and the engine's report, the logs and

@@ -26,8 +26,7 @@ fs::path payload_app() { return olvane_test::bin_dir() / (std::string("olvane_pa
 
 std::string built_in_digest() {
     std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
-    return app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()),
-                               static_cast<uint32_t>(zip.size()));
+    return app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()), static_cast<uint32_t>(zip.size()));
 }
 
 // Compares two programs' bytes without printing them.

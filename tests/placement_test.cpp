@@ -30,8 +30,8 @@ std::string digest_of(const std::string &bytes) {
 }
 
 std::string unpack(const std::string &bytes, const std::string &digest, const fs::path &dest) {
-    return app::unpack_bytes(reinterpret_cast<const unsigned char *>(bytes.data()),
-                             static_cast<uint32_t>(bytes.size()), digest, dest);
+    return app::unpack_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                             digest, dest);
 }
 
 } // namespace
@@ -60,8 +60,8 @@ TEST(PlacementHome, LocationLineReadsBackAnyPath) {
 }
 
 TEST(PlacementHome, LocationTextsThatNameNoHome) {
-    const char *texts[] = {"", "{}", "{\"app\"}", "{\"app\": 5}", "{\"app\": \"cut short", "{\"apps\": \"x\"}",
-                           "{\"app\": \"\"}"};
+    const char *texts[] = {
+        "", "{}", "{\"app\"}", "{\"app\": 5}", "{\"app\": \"cut short", "{\"apps\": \"x\"}", "{\"app\": \"\"}"};
     for (const char *text : texts)
         EXPECT_EQ(app::home_in_location(text), "") << text;
     // Only backslash escapes are taken: the character after one counts as it is.
@@ -180,7 +180,8 @@ TEST(PlacementUnpack, AnArchiveWithoutManifestOrNoArchiveAtAllLeavesNothing) {
 // The Linux form reads the archive itself: an entry that would land outside the folder, a link (which a later entry
 // could write through) or a damaged archive fails the whole unpack, and the folder is wiped.
 TEST(PlacementUnpack, EntriesOutsideTheFolderLinksAndDamageAreRefused) {
-    if (windows_build()) GTEST_SKIP() << "Windows unpacks with its own tar.exe or PowerShell";
+    if (windows_build())
+        GTEST_SKIP() << "Windows unpacks with its own tar.exe or PowerShell";
     TempDir dir;
     const fs::path fixtures = olvane_test::fixtures() / "install";
     std::string whole = bytes_of(fixtures / "with_manifest.zip");

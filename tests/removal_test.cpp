@@ -66,8 +66,9 @@ struct App {
         fs::create_directories(dir / "tmp");
         env_test::ScopedEnv own_tmp("TMPDIR", (dir / "tmp").u8string());
         app_test::prepare_env(dir / "base", {});
-        app_test::run_program(dir.path, home / "VantorOlvane.exe",
-                              {shortcut.u8string(), user.u8string(), (dir / "answer").u8string(), std::to_string(stay_ms)});
+        app_test::run_program(
+            dir.path, home / "VantorOlvane.exe",
+            {shortcut.u8string(), user.u8string(), (dir / "answer").u8string(), std::to_string(stay_ms)});
         return olvane_test::read_file(dir / "answer");
     }
     fs::path script() const {
@@ -132,9 +133,9 @@ TEST(Removal, WhatTheAppDidNotPutThereStays) {
     if (!under_wine()) {
         EXPECT_TRUE(wait_gone(app.script(), 5000));
     }
-    for (const char *left : {"VantorOlvane.exe.old", "VantorOlvane.exe.new", "payload.old", "payload.new",
-                             "payload.sha256", "payload.sha256.new", ".vantor-portable", "place.lock",
-                             "place-steps.txt", ".update"})
+    for (const char *left :
+         {"VantorOlvane.exe.old", "VantorOlvane.exe.new", "payload.old", "payload.new", "payload.sha256",
+          "payload.sha256.new", ".vantor-portable", "place.lock", "place-steps.txt", ".update"})
         EXPECT_TRUE(gone(app.home / left)) << left;
     EXPECT_TRUE(fs::exists(app.home / "game" / "default.xbe"));
     EXPECT_TRUE(fs::exists(app.home / "data" / "settings.ini"));

@@ -69,9 +69,7 @@ struct Repair : ::testing::Test {
         in.problem = problem;
         fs::create_directories(in.root);
     }
-    std::string calls() {
-        return olvane_test::read_file(log);
-    }
+    std::string calls() { return olvane_test::read_file(log); }
 };
 
 } // namespace

@@ -22,10 +22,9 @@ namespace runners_test {
 
 namespace fs = std::filesystem;
 
-inline const char *const k_cleared[] = {"VANTOR_INSTALL_DIR",  "VANTOR_SETUP_PAYLOAD", "VANTOR_DATA",
-                                        "OLVANE_TEXTURE_ROOT", "VANTOR_MOD_PYTHON",    "VANTOR_SAVE_PYTHON",
-                                        "OLVANE_STANDIN_PLAN", "OLVANE_STANDIN_LOG",   "OLVANE_TEXTURE_PACKS",
-                                        "OLVANE_SETTINGS"};
+inline const char *const k_cleared[] = {
+    "VANTOR_INSTALL_DIR", "VANTOR_SETUP_PAYLOAD", "VANTOR_DATA",        "OLVANE_TEXTURE_ROOT",  "VANTOR_MOD_PYTHON",
+    "VANTOR_SAVE_PYTHON", "OLVANE_STANDIN_PLAN",  "OLVANE_STANDIN_LOG", "OLVANE_TEXTURE_PACKS", "OLVANE_SETTINGS"};
 
 inline std::string utf8(const fs::path &path) { return path.u8string(); }
 

@@ -11,8 +11,9 @@ using namespace runners_test;
 std::string page(const std::string &tail) { return std::string(pcui::mod_store_community) + tail; }
 
 TEST(RunnersProjection, ReadsSectionsAndKeysAsWritten) {
-    pcui::IniSections ini = pcui::projection_text("top=1\r\n[a]\nk=v=w\r\n k =x\nnot a pair\n[]\nempty=yes\n[a]\nk=later\n"
-                                                  "[b\n=no key\nlast=no line end");
+    pcui::IniSections ini =
+        pcui::projection_text("top=1\r\n[a]\nk=v=w\r\n k =x\nnot a pair\n[]\nempty=yes\n[a]\nk=later\n"
+                              "[b\n=no key\nlast=no line end");
     EXPECT_EQ(ini[""]["top"], "1");
     EXPECT_EQ(ini["a"]["k"], "later") << "a later value replaces an earlier one";
     EXPECT_EQ(ini["a"][" k "], "x") << "keys are not trimmed";
@@ -90,9 +91,13 @@ TEST(RunnersStorePage, OnlyTeamAndPackageBelowTheCommunityPage) {
 TEST(RunnersView, RowsComeInSectionOrderAndBadEntriesAreDropped) {
     std::string text = "[manager]\nmessage=Ready\ncatalogue=12 mods\n"
                        "[catalogue.b]\nid=bee\nname=Bee\nbytes=1234\ncompatible=1\nupdate=true\nrevoked=1\n"
-                       "page=" + page("p/team/bee/") + "\n"
+                       "page=" +
+                       page("p/team/bee/") +
+                       "\n"
                        "[catalogue.a]\nid=ay\nauthors=A, B\ninstalled=1.0\nlatest=1.1\nload_after=bee\nchannel=rc\n"
-                       "category=textures\ndescription=Fine\nbytes=lots\npage=" + page("p/team/ay/?") + "\n"
+                       "category=textures\ndescription=Fine\nbytes=lots\npage=" +
+                       page("p/team/ay/?") +
+                       "\n"
                        "[catalogue.c]\nid=..\n[catalogue.d]\nid=a b\n[catalogue.e]\nid=\n[catalogue.f]\nid =spaced\n"
                        "[installed.x]\nfolder=fp\nname=First\nfighters=7\nenabled=1\nrollback=1\ncategory=fighters\n"
                        "version=2\n[installed.y]\nfolder=fp\nname=Second\n[installed.z]\nfolder=../up\n"

@@ -36,8 +36,8 @@ TEST(SaveImportResult, APreviewKeepsAValidTokenAndALimitedCount) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.token + " " + c.count + " " + c.status);
-        pcui::SaveImportView view = result_of("[import]\r\nmessage=Found saves\r\nstatus=" + c.status + "\r\ntoken=" +
-                                                  c.token + "\r\ncount=" + c.count + "\r\n",
+        pcui::SaveImportView view = result_of("[import]\r\nmessage=Found saves\r\nstatus=" + c.status +
+                                                  "\r\ntoken=" + c.token + "\r\ncount=" + c.count + "\r\n",
                                               c.succeeded);
         EXPECT_EQ(view.status, "Found saves");
         EXPECT_EQ(view.token, c.want_token);
@@ -76,7 +76,8 @@ protected:
 
     // The importer writes its result to the --report path and records what it was given.
     void importer(const std::string &result, int code = 0) {
-        steps("report " + in_plan(report) + "\nwrite {opt:--report} " + result + "\nexit " + std::to_string(code) + "\n");
+        steps("report " + in_plan(report) + "\nwrite {opt:--report} " + result + "\nexit " + std::to_string(code) +
+              "\n");
     }
 };
 

@@ -60,7 +60,6 @@ std::vector<OlvaneSetting> test_table() {
 std::vector<std::string> g_reports;
 void collect(const char *message) { g_reports.emplace_back(message); }
 
-
 std::string fixture(const std::string &name) {
     return olvane_test::read_file(olvane_test::fixtures() / "settings" / name);
 }
@@ -126,8 +125,8 @@ const std::string k_defaults = "[display]\r\n"
 // ---- Fixture files read and written back ----------------------------------------------------------------------
 
 struct FileCase {
-    const char *name;          // tests/fixtures/settings/<name>.ini, written back as <name>.expected.ini
-    int count;                 // what load returns
+    const char *name; // tests/fixtures/settings/<name>.ini, written back as <name>.expected.ini
+    int count;        // what load returns
     std::vector<std::string> reports;
 };
 
@@ -281,19 +280,19 @@ TEST_F(Store, AnEmptyOverrideCountsAsUnset) {
 
 struct SetCase {
     const char *section, *key, *text;
-    int result;     // of set text
-    int value;      // the effective value afterwards
+    int result; // of set text
+    int value;  // the effective value afterwards
 };
 
 TEST_F(Store, SetTextParsesByType) {
     const SetCase cases[] = {
-        {"display", "fullscreen", "true", 1, 1},     {"display", "fullscreen", "ON", 0, 1},
-        {"display", "fullscreen", "0", 1, 0},        {"display", "fullscreen", " true", -1, 0},
-        {"display", "fullscreen", "2", -1, 0},       {"display", "window_width", "15", 1, 320},
+        {"display", "fullscreen", "true", 1, 1},        {"display", "fullscreen", "ON", 0, 1},
+        {"display", "fullscreen", "0", 1, 0},           {"display", "fullscreen", " true", -1, 0},
+        {"display", "fullscreen", "2", -1, 0},          {"display", "window_width", "15", 1, 320},
         {"display", "window_width", "20000", 1, 16384}, {"display", "window_width", "1e3", -1, 16384},
-        {"display", "window_width", "", -1, 16384},  {"display", "aspect", "16:9", 1, 3},
-        {"display", "aspect", " 16:9 ", -1, 3},      {"display", "aspect", "STRETCH", 1, 1},
-        {"nowhere", "aspect", "4:3", -1, -9},        {"display", "nothing", "1", -1, -9},
+        {"display", "window_width", "", -1, 16384},     {"display", "aspect", "16:9", 1, 3},
+        {"display", "aspect", " 16:9 ", -1, 3},         {"display", "aspect", "STRETCH", 1, 1},
+        {"nowhere", "aspect", "4:3", -1, -9},           {"display", "nothing", "1", -1, -9},
     };
     for (const SetCase &c : cases) {
         EXPECT_EQ(olvane_settings_set_text(c.section, c.key, c.text), c.result) << c.key << " " << c.text;
@@ -485,7 +484,8 @@ TEST_F(Store, ASaveToAnotherPathIsNotHeldBack) {
 TEST_F(Store, AFileBeyondTheSizeBoundCountsAsUnreadable) {
     std::string big = "[display]\nfullscreen = true\n";
     big += "[mods]\n";
-    while (big.size() <= OLVANE_SETTINGS_FILE_MAX) big += "filler = 0123456789012345678901234567890123456789\n";
+    while (big.size() <= OLVANE_SETTINGS_FILE_MAX)
+        big += "filler = 0123456789012345678901234567890123456789\n";
     EXPECT_EQ(load_text(big), -1);
     EXPECT_EQ(olvane_settings_get("display", "fullscreen", -1), 0);
     EXPECT_EQ(olvane_settings_save(path.c_str()), -1);
@@ -504,7 +504,8 @@ TEST_F(Store, ASaveThatWouldPassTheReadBoundLeavesTheFile) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::string text = "[display]\nfullscreen = true\n[mods]\n";
-        while (text.size() + c.line.size() <= OLVANE_SETTINGS_FILE_MAX - 64) text += c.line;
+        while (text.size() + c.line.size() <= OLVANE_SETTINGS_FILE_MAX - 64)
+            text += c.line;
         ASSERT_EQ(load_text(text), 1);
         EXPECT_EQ(olvane_settings_get("display", "fullscreen", -1), 1);
         EXPECT_EQ(olvane_settings_set("audio", "volume", 7), 1);
@@ -573,7 +574,8 @@ TEST_F(Store, AFailedSaveLeavesTheOldFile) {
 TEST_F(Store, APathOf1020CharactersFailsAtOnce) {
     // Folders that exist, so only the length stands in the way.
     fs::path folder = dir.path;
-    while (folder.u8string().size() < 1019 - 200) folder /= std::string(150, 'f');
+    while (folder.u8string().size() < 1019 - 200)
+        folder /= std::string(150, 'f');
     fs::create_directories(folder);
     std::string base = folder.u8string() + "/";
     std::string fits = base + std::string(1019 - base.size(), 'p');

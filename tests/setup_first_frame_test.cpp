@@ -186,8 +186,9 @@ TEST_F(FirstFrame, OptimisationScreenAboveTheRunStillLetsItFinish) {
     const fs::path release = dir / "release";
     // The optimisation's inspection waits for the test's file (written with "/": the plan reads a backslash as an
     // escape); the setup run ends at once.
-    write_file(plan, "on --compact-save-images\nwait-file " + release.generic_u8string() + " 20000\nexit 0\n"
-                     "on --bundled-only\nwrite {opt:--status-file} Setup complete\nexit 0\n");
+    write_file(plan, "on --compact-save-images\nwait-file " + release.generic_u8string() +
+                         " 20000\nexit 0\n"
+                         "on --bundled-only\nwrite {opt:--status-file} Setup complete\nexit 0\n");
     frame();
     app::screen_open_optimization();
     ASSERT_TRUE(app::optimization_busy());

@@ -37,9 +37,9 @@ TEST(SetupProgram, ResumedSetupIsCancelledFromItsProgressPage) {
                                  {"SDL_VIDEO_DRIVER", ""},
                                  {"OLVANE_LAUNCHER_SCRIPT", "100:uiwait:setup.cancel;200:uiwait:setup.cancel-confirm;"
                                                             "400:uiwait:Quit"}});
-    const app_test::Result result =
-        app_test::run_app(tmp.path, {"--install", root.u8string(), "--payload", payload.u8string(), "--resume-setup",
-                                     "install", "SETTING UP YOUR GAME", root.u8string(), data.u8string(), "", "0", "0"});
+    const app_test::Result result = app_test::run_app(
+        tmp.path, {"--install", root.u8string(), "--payload", payload.u8string(), "--resume-setup", "install",
+                   "SETTING UP YOUR GAME", root.u8string(), data.u8string(), "", "0", "0"});
     app::os::unset_env("OLVANE_STANDIN_PLAN");
     const std::string log = app_test::session_err(logs) + result.err;
     EXPECT_EQ(result.code, 0) << log;

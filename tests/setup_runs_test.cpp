@@ -26,9 +26,7 @@ namespace {
 using payload_test::windows_build;
 using payload_test::write_receipt;
 
-void reset_run() {
-    app::g_run = app::Run{};
-}
+void reset_run() { app::g_run = app::Run{}; }
 
 // ---- Stage table ------------------------------------------------------------------------------------------------
 
@@ -42,15 +40,15 @@ TEST(SetupStages, LinesMoveTheStageForwardOnly) {
         {"Preparing verified release source", -1, 0},
         {"Verified extraction of 3 files", -1, 1},
         {"Checking compiler", 0, 2},
-        {"Building with clang", 1, 2},                      // not "Build "
-        {"Building in the build container", 1, 5},          // listed itself under stage 5
+        {"Building with clang", 1, 2},             // not "Build "
+        {"Building in the build container", 1, 5}, // listed itself under stage 5
         {"Build 12/40 objects", 2, 5},
-        {"Buildings", 2, 2},                                // "Build " needs its blank
+        {"Buildings", 2, 2}, // "Build " needs its blank
         {"Analysis of 10 modules", 2, 3},
         {"Lift pass", 3, 4},
         {"HD textures ready", 5, 6},
         {"Installation is ready", 4, 7},
-        {"Preparing verified release source", 5, 5},        // an earlier stage does not lower it
+        {"Preparing verified release source", 5, 5}, // an earlier stage does not lower it
         {"Something the table does not know", 3, 3},
         {"", 3, 3},
         {" Lift leading blank", 3, 3},
@@ -98,9 +96,13 @@ TEST(SetupStages, ElapsedTimes) {
         uint64_t ms;
         const char *text;
     };
-    const Case cases[] = {{0, "0:00"},          {7000, "0:07"},        {59999, "0:59"},
-                          {750000, "12:30"},     {4500000, "75:00"},    {3725000, "62:05"},
-                          {60000ull * 4294967296ull + 1000, "0:01"}};   // minutes wrap as a 32-bit number
+    const Case cases[] = {{0, "0:00"},
+                          {7000, "0:07"},
+                          {59999, "0:59"},
+                          {750000, "12:30"},
+                          {4500000, "75:00"},
+                          {3725000, "62:05"},
+                          {60000ull * 4294967296ull + 1000, "0:01"}}; // minutes wrap as a 32-bit number
     for (const Case &c : cases)
         EXPECT_EQ(app::elapsed(c.ms), c.text) << c.ms;
 }
@@ -271,8 +273,7 @@ struct Runs : ::testing::Test {
         app::install() = app::Install{};
     }
 
-    bool start(const std::string &op = "install", const std::string &dump = "", bool hd = false,
-               bool tools = false) {
+    bool start(const std::string &op = "install", const std::string &dump = "", bool hd = false, bool tools = false) {
         return app::start(op, "SETTING UP", root.u8string(), data.u8string(), dump, hd, tools);
     }
     // Polls as the frames do until the engine's end is seen.
@@ -336,7 +337,7 @@ TEST_F(Runs, CommandLineOfARun) {
         EXPECT_EQ(fs::u8path(args[2]), payload / "engine" / "engine.py");
         EXPECT_EQ(args[3], "--payload");
         EXPECT_EQ(fs::u8path(args[4]), payload);
-        const std::vector<std::string> head = {"--bundled-only", "--operation", "repair", "--install-dir",
+        const std::vector<std::string> head = {"--bundled-only", "--operation", "repair",       "--install-dir",
                                                root.u8string(),  "--data-dir",  data.u8string()};
         EXPECT_EQ(std::vector<std::string>(args.begin() + 5, args.begin() + 12), head);
         EXPECT_EQ(args[12], "--status-file");
@@ -373,8 +374,9 @@ TEST_F(Runs, StagesStatusAndEndOfARun) {
     const fs::path scratch = app::g_run.scratch;
     EXPECT_TRUE(fs::is_directory(scratch));
     EXPECT_EQ(scratch.parent_path(), (fs::temp_directory_path() / "x").parent_path());
-    EXPECT_EQ(scratch.filename().u8string().rfind("VantorOlvane-setup-" + std::to_string(app::os::process_id()) + "-", 0),
-              0u);
+    EXPECT_EQ(
+        scratch.filename().u8string().rfind("VantorOlvane-setup-" + std::to_string(app::os::process_id()) + "-", 0),
+        0u);
     follow();
     EXPECT_EQ(app::g_run.exit_code, 0);
     EXPECT_EQ(app::g_run.stage, 5);

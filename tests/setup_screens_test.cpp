@@ -129,7 +129,8 @@ TEST_F(Screens, PageFrameDrawsOneActionSeparator) {
     EXPECT_NE(ui.text.find("VANTOR OLVANE"), std::string::npos) << ui.text;
     EXPECT_NE(ui.text.find("/ v1.3.0"), std::string::npos) << ui.text;
     EXPECT_NE(ui.text.find("A HEADING"), std::string::npos) << ui.text;
-    EXPECT_EQ(count_of(ui.text, "--------------------------------"), 2u) << ui.text; // under the brand line, above actions
+    EXPECT_EQ(count_of(ui.text, "--------------------------------"), 2u)
+        << ui.text; // under the brand line, above actions
     EXPECT_LT(ui.text.find("the body"), ui.text.find("the actions"));
 }
 
@@ -301,7 +302,8 @@ TEST_F(Screens, ReadyToPlay) {
     ASSERT_TRUE(start());
     finish_run();
     EXPECT_NE(ui.text.find("READY TO PLAY"), std::string::npos) << ui.text;
-    EXPECT_NE(ui.text.find("Version 1.3.0 is installed. Preparing verified release source"), std::string::npos) << ui.text;
+    EXPECT_NE(ui.text.find("Version 1.3.0 is installed. Preparing verified release source"), std::string::npos)
+        << ui.text;
     EXPECT_EQ(count_of(ui.text, "[x] "), 7u) << "every stage is done, whatever was reached: " << ui.text;
     EXPECT_FALSE(ui.shown("setup.retry"));
     EXPECT_FALSE(ui.shown("setup.back"));
@@ -318,7 +320,8 @@ TEST_F(Screens, ReadyToPlay) {
 }
 
 TEST_F(Screens, BuildToolsMissing) {
-    write_file(plan, "on --bundled-only\nreport {env:SETUP_TEST_REPORT}\nwrite {opt:--status-file} Checking the Build Tools\nexit 3\n");
+    write_file(plan, "on --bundled-only\nreport {env:SETUP_TEST_REPORT}\nwrite {opt:--status-file} Checking the Build "
+                     "Tools\nexit 3\n");
     ASSERT_TRUE(start());
     finish_run();
     EXPECT_NE(ui.text.find("SETUP STOPPED"), std::string::npos) << ui.text;

@@ -10,12 +10,8 @@
 
 namespace song_files {
 
-inline std::string be32(uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-inline std::string le32(uint32_t v) {
-    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
+inline std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+inline std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 inline std::string synchsafe(uint32_t v) {
     return {char((v >> 21) & 0x7F), char((v >> 14) & 0x7F), char((v >> 7) & 0x7F), char(v & 0x7F)};
 }
@@ -23,8 +19,8 @@ inline std::string synchsafe(uint32_t v) {
 // An ID3v2 frame of version 3 or 4: the id, the size, two flag bytes, then an encoding byte and the text.
 inline std::string frame(int version, const std::string &id, char encoding, const std::string &text) {
     std::string body = std::string(1, encoding) + text;
-    return id + (version == 4 ? synchsafe(uint32_t(body.size())) : be32(uint32_t(body.size()))) +
-           std::string(2, '\0') + body;
+    return id + (version == 4 ? synchsafe(uint32_t(body.size())) : be32(uint32_t(body.size()))) + std::string(2, '\0') +
+           body;
 }
 inline std::string frame22(const std::string &id, char encoding, const std::string &text) {
     std::string body = std::string(1, encoding) + text;
@@ -47,13 +43,15 @@ inline std::string id3v1(const std::string &title, const std::string &artist, co
 }
 inline std::string utf16le_bom(const std::u16string &text) {
     std::string out = "\xFF\xFE";
-    for (char16_t c : text) out += {char(c & 0xFF), char(c >> 8)};
+    for (char16_t c : text)
+        out += {char(c & 0xFF), char(c >> 8)};
     return out;
 }
 
 inline std::string vorbis_comment_block(const std::vector<std::string> &comments) {
     std::string vc = le32(6) + "tester" + le32(uint32_t(comments.size()));
-    for (const std::string &c : comments) vc += le32(uint32_t(c.size())) + c;
+    for (const std::string &c : comments)
+        vc += le32(uint32_t(c.size())) + c;
     return vc;
 }
 // A cover picture block's body with `size` bytes of picture.
@@ -68,14 +66,16 @@ inline std::string flac_blocks(const std::vector<std::pair<int, std::string>> &b
     info += std::string(6, '\0');                // frame sizes unknown
     // 44100 Hz, 2 channels, 16 bits, no sample count.
     uint64_t packed = (uint64_t(44100) << 44) | (uint64_t(1) << 41) | (uint64_t(15) << 36);
-    for (int i = 7; i >= 0; --i) info += char(packed >> (i * 8));
+    for (int i = 7; i >= 0; --i)
+        info += char(packed >> (i * 8));
     info += std::string(16, '\0');
     auto block = [](int type, bool last, const std::string &body) {
         uint32_t n = uint32_t(body.size());
         return std::string{char((last ? 0x80 : 0) | type), char(n >> 16), char(n >> 8), char(n)} + body;
     };
     std::string out = "fLaC" + block(0, blocks.empty(), info);
-    for (size_t i = 0; i < blocks.size(); ++i) out += block(blocks[i].first, i + 1 == blocks.size(), blocks[i].second);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        out += block(blocks[i].first, i + 1 == blocks.size(), blocks[i].second);
     return out;
 }
 inline std::string flac(const std::vector<std::string> &comments) {
@@ -89,7 +89,8 @@ inline std::string wav(const std::string &info_chunks, const std::string &before
 }
 inline std::string sub_chunk(const std::string &id, const std::string &text) {
     std::string out = id + le32(uint32_t(text.size())) + text;
-    if (text.size() & 1) out += '\0';
+    if (text.size() & 1)
+        out += '\0';
     return out;
 }
 
@@ -104,7 +105,8 @@ inline std::vector<std::string> ogg_packets_of(const std::string &stream) {
             size_t length = uint8_t(stream[at + 27 + s]);
             packet += stream.substr(body, length);
             body += length;
-            if (length < 255) packets.push_back(packet), packet.clear();
+            if (length < 255)
+                packets.push_back(packet), packet.clear();
         }
         at = body;
     }
@@ -115,7 +117,8 @@ inline uint32_t ogg_crc(const std::string &page) {
     uint32_t crc = 0;
     for (unsigned char byte : page) {
         crc ^= uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
     }
     return crc;
 }
@@ -123,7 +126,8 @@ inline uint32_t ogg_crc(const std::string &page) {
 // Pages for the packets, the first alone on its page as the format wants, each page with its checksum.
 inline std::string ogg_stream(const std::vector<std::string> &packets) {
     std::vector<std::vector<std::string>> pages = {{packets.at(0)}, {}};
-    for (size_t i = 1; i < packets.size(); ++i) pages.back().push_back(packets[i]);
+    for (size_t i = 1; i < packets.size(); ++i)
+        pages.back().push_back(packets[i]);
     std::string out;
     uint32_t sequence = 0;
     for (const std::vector<std::string> &on_page : pages) {
@@ -148,7 +152,8 @@ inline std::string ogg_stream(const std::vector<std::string> &packets) {
                 size_t length = std::min<size_t>(255, packet.size() - at);
                 lacing += char(length);
                 body += packet.substr(at, length);
-                if (length < 255) break;
+                if (length < 255)
+                    break;
             }
             ended = true;
         }
@@ -159,7 +164,8 @@ inline std::string ogg_stream(const std::vector<std::string> &packets) {
 
 inline std::string vorbis_comments(const std::vector<std::string> &comments) {
     std::string packet = "\x03vorbis" + le32(4) + "test" + le32(uint32_t(comments.size()));
-    for (const std::string &c : comments) packet += le32(uint32_t(c.size())) + c;
+    for (const std::string &c : comments)
+        packet += le32(uint32_t(c.size())) + c;
     return packet + '\x01';
 }
 
@@ -169,7 +175,8 @@ inline std::string apic(int version, size_t size) {
 
 inline std::string riff_chunk(const std::string &id, const std::string &body) {
     std::string out = id + le32(uint32_t(body.size())) + body;
-    if (body.size() & 1) out += '\0';
+    if (body.size() & 1)
+        out += '\0';
     return out;
 }
 inline std::string riff(const std::string &chunks) {

@@ -43,7 +43,8 @@ struct Library : ::testing::Test {
     std::vector<std::string> scan_paths() {
         int n = song_library_scan(root.c_str(), entries.data(), SONG_LIBRARY_MAX);
         std::vector<std::string> out;
-        for (int i = 0; i < n; ++i) out.push_back(entries[i].path);
+        for (int i = 0; i < n; ++i)
+            out.push_back(entries[i].path);
         return out;
     }
     fs::path library() const { return fs::u8path(root) / "song-state" / "library.txt"; }
@@ -51,7 +52,8 @@ struct Library : ::testing::Test {
 
 } // namespace
 
-// ---- Ids -------------------------------------------------------------------------------------------------------------
+// ---- Ids
+// -------------------------------------------------------------------------------------------------------------
 
 TEST(SongIds, SameFileSameIdWhateverTheSpelling) {
     EXPECT_EQ(id_of(""), "u811c9dc5"); // the offset basis alone
@@ -67,7 +69,8 @@ TEST(SongIds, SameFileSameIdWhateverTheSpelling) {
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef", 1), std::string::npos);
 }
 
-// ---- Scan ------------------------------------------------------------------------------------------------------------
+// ---- Scan
+// ------------------------------------------------------------------------------------------------------------
 
 TEST_F(Library, ScanFindsMusicFilesSortedWithDefaultChoices) {
     touch(songs + k_sep + "b.mp3");
@@ -91,8 +94,10 @@ TEST_F(Library, ScanReadsEightLevelsBelowAFolder) {
     std::string eight = songs, nine;
     for (int i = 1; i <= 9; ++i) {
         eight += k_sep + std::string("l") + std::to_string(i);
-        if (i == 8) touch(eight + k_sep + "eight.mp3");
-        if (i == 9) touch(eight + k_sep + "nine.mp3");
+        if (i == 8)
+            touch(eight + k_sep + "eight.mp3");
+        if (i == 9)
+            touch(eight + k_sep + "nine.mp3");
     }
     std::vector<std::string> paths = scan_paths();
     ASSERT_EQ(paths.size(), 1u);
@@ -117,14 +122,17 @@ TEST_F(Library, ExtraFoldersAndDuplicates) {
     // under the path as written.
     folders(extra + " ;" + songs);
     paths = scan_paths();
-    if (paths.size() == 2) EXPECT_NE(std::find(paths.begin(), paths.end(), extra + " " + k_sep + "two.ogg"), paths.end());
-    else EXPECT_EQ(paths.size(), 1u);
+    if (paths.size() == 2)
+        EXPECT_NE(std::find(paths.begin(), paths.end(), extra + " " + k_sep + "two.ogg"), paths.end());
+    else
+        EXPECT_EQ(paths.size(), 1u);
 }
 
 TEST_F(Library, SongsFolderInOtherCaseListsTwiceWithOneId) {
     std::string upper = root + k_sep + "SONGS";
     std::error_code ec;
-    if (!fs::exists(fs::u8path(upper), ec)) GTEST_SKIP() << "this file system tells letter case apart";
+    if (!fs::exists(fs::u8path(upper), ec))
+        GTEST_SKIP() << "this file system tells letter case apart";
     touch(songs + k_sep + "one.mp3");
     folders(upper);
     std::vector<std::string> paths = scan_paths();
@@ -133,7 +141,8 @@ TEST_F(Library, SongsFolderInOtherCaseListsTwiceWithOneId) {
 }
 
 TEST_F(Library, ScanStopsAtItsLimit) {
-    for (int i = 0; i < 1500; ++i) touch(songs + k_sep + "s" + std::to_string(i) + ".mp3");
+    for (int i = 0; i < 1500; ++i)
+        touch(songs + k_sep + "s" + std::to_string(i) + ".mp3");
     EXPECT_EQ(song_library_scan(root.c_str(), entries.data(), SONG_LIBRARY_MAX), SONG_LIBRARY_MAX);
     EXPECT_EQ(song_library_scan(root.c_str(), entries.data(), 10), 10);
 }
@@ -156,7 +165,8 @@ TEST_F(Library, FolderIsMadeAndCut) {
     EXPECT_EQ(std::string(small), other.substr(0, 4));
 }
 
-// ---- library.txt -----------------------------------------------------------------------------------------------------
+// ---- library.txt
+// -----------------------------------------------------------------------------------------------------
 
 TEST_F(Library, SaveThenScanKeepsTheChoices) {
     touch(songs + k_sep + "a.mp3");
@@ -170,8 +180,8 @@ TEST_F(Library, SaveThenScanKeepsTheChoices) {
     std::string expected =
         "# Your songs: which are in the game and how they play (written by the launcher's Songs page).\r\n"
         "# id on|off straight|interactive path\r\n" +
-        std::string(entries[0].id) + " off straight " + entries[0].path + "\r\n" + entries[1].id +
-        " on interactive " + entries[1].path + "\r\n" + entries[2].id + " on straight " + entries[2].path + "\r\n";
+        std::string(entries[0].id) + " off straight " + entries[0].path + "\r\n" + entries[1].id + " on interactive " +
+        entries[1].path + "\r\n" + entries[2].id + " on straight " + entries[2].path + "\r\n";
     EXPECT_EQ(text, expected);
     EXPECT_FALSE(fs::exists(library().u8string() + ".part"));
 
@@ -206,7 +216,8 @@ TEST(SongLibraryFile, LinesApplyToTheirIds) {
     std::strcpy(e[0].id, "u00000001");
     std::strcpy(e[1].id, "u00000002");
     std::strcpy(e[2].id, "u00000003");
-    for (SongEntry &x : e) x.on = 1;
+    for (SongEntry &x : e)
+        x.on = 1;
     const struct {
         const char *text;
         int on[3], interactive[3];
@@ -220,7 +231,8 @@ TEST(SongLibraryFile, LinesApplyToTheirIds) {
         {"u00000002 off", {1, 0, 1}, {0, 0, 0}}, // no line end at the end of the file
     };
     for (const auto &c : cases) {
-        for (SongEntry &x : e) x.on = 1, x.interactive = 0;
+        for (SongEntry &x : e)
+            x.on = 1, x.interactive = 0;
         song_library_apply(c.text, std::strlen(c.text), e, 3);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(e[i].on, c.on[i]) << c.text << " entry " << i;

@@ -43,14 +43,15 @@ struct SongsPage : pages_more::PageUi {
 };
 
 std::string id3_title(const std::string &title) {
-    std::string body = std::string("TIT2") + std::string(3, '\0') + char(title.size() + 1) + std::string(2, '\0') +
-                       '\3' + title;
+    std::string body =
+        std::string("TIT2") + std::string(3, '\0') + char(title.size() + 1) + std::string(2, '\0') + '\3' + title;
     return std::string("ID3\3\0\0\0\0\0", 9) + char(body.size()) + body;
 }
 
 } // namespace
 
-// ---- Song list -------------------------------------------------------------------------------------------------------
+// ---- Song list
+// -------------------------------------------------------------------------------------------------------
 
 TEST_F(SongsPage, ListsSongsWithTagsAndSavesEachChoice) {
     std::string tagged = song("tagged.mp3", id3_title("Tagged Title"));
@@ -109,10 +110,12 @@ TEST_F(SongsPage, NothingFoundAndFailedSave) {
     EXPECT_TRUE(ui.has("1 file(s) found, 0 chosen for the game")); // the screen keeps the player's choice
 }
 
-// ---- Reading off the frame loop --------------------------------------------------------------------------------------
+// ---- Reading off the frame loop
+// --------------------------------------------------------------------------------------
 
 TEST_F(SongsPage, ShowsAtOnceWhileTheSongsAreRead) {
-    for (int i = 0; i < 200; ++i) song("s" + std::to_string(i) + ".mp3", id3_title("Song " + std::to_string(i)));
+    for (int i = 0; i < 200; ++i)
+        song("s" + std::to_string(i) + ".mp3", id3_title("Song " + std::to_string(i)));
     // The frame that asks for the list draws the page with its progress line and returns: the songs are read
     // while the frames go on.
     float x = 0, y = 0;
@@ -160,7 +163,8 @@ TEST_F(SongsPage, LookingAgainReadsOnlyWhatChanged) {
     EXPECT_FALSE(ui.has("Later"));
 }
 
-// ---- Special files ---------------------------------------------------------------------------------------------------
+// ---- Special files
+// ---------------------------------------------------------------------------------------------------
 
 // A FIFO, a folder or a device where a file of the page is looked for is unreadable, never waited on; a link to a
 // regular file reads as that file.
@@ -192,36 +196,45 @@ TEST_F(SongsPage, SpecialFilesNeverHoldThePage) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(kinds[c.kind]) + " at " + places[c.where]);
         std::error_code ec;
-        if (c.kind == Device && !fs::exists("/dev/zero", ec)) continue;
+        if (c.kind == Device && !fs::exists("/dev/zero", ec))
+            continue;
         fs::remove_all(data / "songs", ec);
         fs::remove_all(state, ec);
         fs::create_directories(state);
         std::string id = song("a.mp3", id3_title("Plain"));
-        fs::path at = c.where == Library ? state / "library.txt"
+        fs::path at = c.where == Library   ? state / "library.txt"
                       : c.where == Profile ? state / "Alice.txt"
                                            : fs::u8path(songs + k_sep + "pipe.mp3");
         fs::path target = elsewhere / "target";
-        write_file(target, c.where == Library ? id + " off\r\n"
+        write_file(target, c.where == Library   ? id + " off\r\n"
                            : c.where == Profile ? "u00000001 03 Linked One\r\n"
                                                 : id3_title("Linked"));
-        if (c.kind == Fifo && std::system(("mkfifo '" + at.string() + "' 2>/dev/null").c_str()) != 0) continue;
-        if (c.kind == Folder) fs::create_directories(at);
-        if (c.kind == Device) fs::create_symlink("/dev/zero", at, ec);
-        if (c.kind == Link) fs::create_symlink(target, at, ec);
-        if (ec) continue;
+        if (c.kind == Fifo && std::system(("mkfifo '" + at.string() + "' 2>/dev/null").c_str()) != 0)
+            continue;
+        if (c.kind == Folder)
+            fs::create_directories(at);
+        if (c.kind == Device)
+            fs::create_symlink("/dev/zero", at, ec);
+        if (c.kind == Link)
+            fs::create_symlink(target, at, ec);
+        if (ec)
+            continue;
         ++made;
         rescan();
-        for (const std::string &text : c.shown) EXPECT_TRUE(ui.has(text)) << text << "\n" << ui.text;
+        for (const std::string &text : c.shown)
+            EXPECT_TRUE(ui.has(text)) << text << "\n" << ui.text;
     }
     EXPECT_GE(made, 3) << "not even the folders were made";
 }
 
-// ---- Beatbox -----------------------------------------------------------------------------------------------------------
+// ---- Beatbox
+// -----------------------------------------------------------------------------------------------------------
 
 TEST_F(SongsPage, NoProfileWithOnlyTheLibraryFile) {
     write_file(state / "library.txt", "# nothing\r\n");
     rescan();
-    EXPECT_TRUE(ui.has("Load a profile in the game once (start Story or Battle with it) and its Beatbox appears here."));
+    EXPECT_TRUE(
+        ui.has("Load a profile in the game once (start Story or Battle with it) and its Beatbox appears here."));
     EXPECT_FALSE(ui.shown("songs.beatbox.profile"));
 }
 
@@ -295,7 +308,8 @@ TEST_F(SongsPage, FailedBeatboxSaveKeepsTheScreen) {
     EXPECT_LT(two, one);
 }
 
-// ---- Beatbox file ------------------------------------------------------------------------------------------------------
+// ---- Beatbox file
+// ------------------------------------------------------------------------------------------------------
 
 TEST(BeatboxFile, RowsAreReadAsTheGameWritesThem) {
     pcui::Beatbox b = pcui::bb_parse("u1234abcd 07 My Song - Me\r\n"
@@ -313,7 +327,8 @@ TEST(BeatboxFile, RowsAreReadAsTheGameWritesThem) {
     EXPECT_EQ(b.retail, "retail second");
     // Sorted stably by place: x, y and retailno share place 0 in file order; u1234abcd has place 1.
     std::vector<std::string> ids;
-    for (const auto &s : b.songs) ids.push_back(s.id);
+    for (const auto &s : b.songs)
+        ids.push_back(s.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"x", "y", "retailno", "u1234abcd"}));
     EXPECT_EQ(b.songs[0].label, "x");
     EXPECT_EQ(b.songs[0].state, 2);
@@ -327,7 +342,8 @@ TEST(BeatboxFile, RowsAreReadAsTheGameWritesThem) {
 TEST(BeatboxFile, NeverArrangedSongsFollowInFileOrder) {
     pcui::Beatbox b = pcui::bb_parse("n1 00 a\nlate 0B b\nn2 00 c\nearly 03 d\nn3 00 e\n");
     std::vector<std::string> ids;
-    for (const auto &s : b.songs) ids.push_back(s.id);
+    for (const auto &s : b.songs)
+        ids.push_back(s.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"early", "late", "n1", "n2", "n3"}));
 }
 
@@ -341,13 +357,15 @@ TEST(BeatboxFile, PlacesStopAtSixtyTwo) {
     std::string text = pcui::bb_format("P", "", songs);
     EXPECT_EQ(text.find("retail"), std::string::npos);
     EXPECT_NE(text.find("\r\nlauncher 1\r\ns0 03 L\r\ns1 06 L\r\n"), std::string::npos);
-    for (size_t i = 62; i < 70; ++i) EXPECT_EQ(songs[i].state >> 2, 62) << i;
+    for (size_t i = 62; i < 70; ++i)
+        EXPECT_EQ(songs[i].state >> 2, 62) << i;
     EXPECT_EQ(songs[61].state >> 2, 61);
     EXPECT_NE(text.find("s69 FA L\r\n"), std::string::npos); // place 62, off
     // What the launcher wrote reads back in the same order.
     pcui::Beatbox again = pcui::bb_parse(text);
     ASSERT_EQ(again.songs.size(), 70u);
-    for (size_t i = 0; i < 70; ++i) EXPECT_EQ(again.songs[i].id, songs[i].id);
+    for (size_t i = 0; i < 70; ++i)
+        EXPECT_EQ(again.songs[i].id, songs[i].id);
 }
 
 TEST(BeatboxFile, ProfilesAreTheTextFilesButTheLibrary) {

@@ -26,30 +26,33 @@ struct Tags {
 
 Tags read_bytes(const std::string &path, const std::string &bytes) {
     SongTags tags;
-    EXPECT_EQ(song_read_tags_from(path.c_str(), reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
-                                  &tags),
-              1);
+    EXPECT_EQ(
+        song_read_tags_from(path.c_str(), reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &tags),
+        1);
     return {tags.title, tags.artist, tags.album};
 }
 
 } // namespace
 
-// ---- Kinds of file -----------------------------------------------------------------------------------------------------
+// ---- Kinds of file
+// -----------------------------------------------------------------------------------------------------
 
 TEST(SongTags, MusicFilesByExtension) {
     const struct {
         const char *path;
         int music;
     } cases[] = {
-        {"track.MP3", 1},        {"a/b/c.flac", 1},    {"x.Ogg", 1},        {"C:\\m\\y.wav", 1},
-        {"folder.mp3\\track", 0}, {"folder.mp3/track", 0}, {"song.mp4", 0}, {"mp3", 0},
-        {"song.", 0},            {"", 0},              {"a.flac.txt", 0},   {".ogg", 1},
+        {"track.MP3", 1},        {"a/b/c.flac", 1}, {"x.Ogg", 1}, {"C:\\m\\y.wav", 1}, {"folder.mp3\\track", 0},
+        {"folder.mp3/track", 0}, {"song.mp4", 0},   {"mp3", 0},   {"song.", 0},        {"", 0},
+        {"a.flac.txt", 0},       {".ogg", 1},
     };
-    for (const auto &c : cases) EXPECT_EQ(song_is_music_file(c.path), c.music) << c.path;
+    for (const auto &c : cases)
+        EXPECT_EQ(song_is_music_file(c.path), c.music) << c.path;
     EXPECT_EQ(song_is_music_file(nullptr), 0);
 }
 
-// ---- Names ---------------------------------------------------------------------------------------------------------------
+// ---- Names
+// ---------------------------------------------------------------------------------------------------------------
 
 TEST(SongTags, UntaggedFilesAreNamedFromTheFileAndFolder) {
     const struct {
@@ -73,7 +76,8 @@ TEST(SongTags, UntaggedFilesAreNamedFromTheFileAndFolder) {
     }
 }
 
-// ---- Menu text -----------------------------------------------------------------------------------------------------------
+// ---- Menu text
+// -----------------------------------------------------------------------------------------------------------
 
 TEST(SongTags, TextIsMadeDrawableAndCut) {
     const struct {
@@ -83,12 +87,18 @@ TEST(SongTags, TextIsMadeDrawableAndCut) {
         {"  Plain  ", "Plain"},
         {std::string(60, 'x'), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
         {std::string(46, 'y') + "   z", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"}, // cut, then trimmed
-        {"\xC3\x80\xC3\x97\xC3\xBF", "Axy"},                        // the Latin-1 table
-        {"\xE2\x80\x98q\xE2\x80\x99 \xE2\x80\x9C" "d\xE2\x80\x9D", "'q' \"d\""},
-        {"a\tb\x01" "c", "a bc"},                                      // tab is a space, other controls go
-        {"\xE6\x97\xA5\xF0\x9F\x8E\xB5", "??"},                        // beyond what the menus draw
-        {std::string("ab\0cd", 5), "ab"},                               // a zero ends the text
-        {"\xC2\xA0" "x\xC2\xA0", "x"},                                  // no-break spaces trim as spaces
+        {"\xC3\x80\xC3\x97\xC3\xBF", "Axy"},                                               // the Latin-1 table
+        {"\xE2\x80\x98q\xE2\x80\x99 \xE2\x80\x9C"
+         "d\xE2\x80\x9D",
+         "'q' \"d\""},
+        {"a\tb\x01"
+         "c",
+         "a bc"},                               // tab is a space, other controls go
+        {"\xE6\x97\xA5\xF0\x9F\x8E\xB5", "??"}, // beyond what the menus draw
+        {std::string("ab\0cd", 5), "ab"},       // a zero ends the text
+        {"\xC2\xA0"
+         "x\xC2\xA0",
+         "x"}, // no-break spaces trim as spaces
     };
     for (const auto &c : cases) {
         Tags t = read_bytes("/s/f.mp3", id3v2(4, frame(4, "TIT2", 3, c.text)));
@@ -106,7 +116,8 @@ TEST(SongTags, Id3v2Utf16WithByteOrderMark) {
     EXPECT_EQ(read_bytes("/s/f.mp3", id3v2(3, frame(3, "TALB", 1, std::string("H\0i\0", 4)))).album, "Hi");
 }
 
-// ---- ID3 -----------------------------------------------------------------------------------------------------------------
+// ---- ID3
+// -----------------------------------------------------------------------------------------------------------------
 
 TEST(SongTags, Id3VersionsAndSources) {
     std::string v1 = id3v1("Old Title", "Old Artist", "Old Album");
@@ -121,13 +132,14 @@ TEST(SongTags, Id3VersionsAndSources) {
     EXPECT_EQ(both.title, "Old Title");
     EXPECT_EQ(both.album, "Old Album");
     // Version 2's three-letter frames.
-    Tags v22 = read_bytes("/s/x.mp3", id3v2(2, frame22("TT2", 0, "Short") + frame22("TP1", 3, "Ids") +
-                                                   frame22("TAL", 0, "Two")));
+    Tags v22 = read_bytes("/s/x.mp3",
+                          id3v2(2, frame22("TT2", 0, "Short") + frame22("TP1", 3, "Ids") + frame22("TAL", 0, "Two")));
     EXPECT_EQ(v22.title, "Short");
     EXPECT_EQ(v22.artist, "Ids");
     EXPECT_EQ(v22.album, "Two");
     // Extended headers: version 4 by its synchsafe size (itself included), version 3 by 4 + its size.
-    Tags ext4 = read_bytes("/s/x.mp3", id3v2(4, frame(4, "TIT2", 3, "Four"), 0x40, synchsafe(6) + std::string("\x01\x00", 2)));
+    Tags ext4 =
+        read_bytes("/s/x.mp3", id3v2(4, frame(4, "TIT2", 3, "Four"), 0x40, synchsafe(6) + std::string("\x01\x00", 2)));
     EXPECT_EQ(ext4.title, "Four");
     Tags ext3 = read_bytes("/s/x.mp3", id3v2(3, frame(3, "TIT2", 3, "Three"), 0x40, be32(6) + std::string(6, '\0')));
     EXPECT_EQ(ext3.title, "Three");
@@ -154,7 +166,8 @@ TEST(SongTags, DamagedFramesEndTheWalk) {
     EXPECT_EQ(read_bytes("/s/Name.mp3", "ID3\x03").title, "Name");
 }
 
-// ---- Comments ------------------------------------------------------------------------------------------------------------
+// ---- Comments
+// ------------------------------------------------------------------------------------------------------------
 
 TEST(SongTags, FlacCommentsMatchTheirKeyInAnyCase) {
     Tags t = read_bytes("/s/songs/file.flac", flac({"title=Foo", "Artist=Bar", "ALBUM=Baz", "ALBUM=Second"}));
@@ -236,7 +249,8 @@ TEST(SongTags, OggWithImpossibleCommentSizesGivesOnlyTheName) {
     EXPECT_EQ(read_bytes("/s/songs/Name.ogg", bytes).title, "Name");
 }
 
-// ---- WAV -----------------------------------------------------------------------------------------------------------------
+// ---- WAV
+// -----------------------------------------------------------------------------------------------------------------
 
 TEST(SongTags, WavInfoChunkPastOddSizes) {
     std::string fmt = "fmt " + le32(3) + "abc" + std::string(1, '\0'); // odd chunk before the list, padded
@@ -254,7 +268,8 @@ TEST(SongTags, WavInfoChunkPastOddSizes) {
     EXPECT_EQ(read_bytes("/w/Name.wav", "RIFX" + le32(4) + "WAVE").title, "Name");
 }
 
-// ---- Reading files -------------------------------------------------------------------------------------------------------
+// ---- Reading files
+// -------------------------------------------------------------------------------------------------------
 
 TEST(SongTags, FileReadsHeadAndTail) {
     olvane_test::TempDir dir;
@@ -294,7 +309,8 @@ TEST(SongTags, UnreadableFilesGiveNothing) {
 
 TEST(SongTags, NonAsciiPathsOpen) {
     olvane_test::TempDir dir;
-    fs::path file = dir / "M\xC3\xBCsik - L\xC3\xA9" ".mp3";
+    fs::path file = dir / "M\xC3\xBCsik - L\xC3\xA9"
+                          ".mp3";
     write_file(file, id3v2(3, frame(3, "TALB", 3, "Disc")));
     SongTags tags;
     ASSERT_EQ(song_read_tags(file.u8string().c_str(), &tags), 1);
@@ -303,7 +319,8 @@ TEST(SongTags, NonAsciiPathsOpen) {
     EXPECT_STREQ(tags.album, "Disc");
 }
 
-// ---- Reading only the tags -----------------------------------------------------------------------------------------------
+// ---- Reading only the tags
+// -----------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -325,7 +342,8 @@ struct Counted {
 long long counted_read(void *c, unsigned long long offset, void *out, size_t size) {
     Counted &counted = *static_cast<Counted *>(c);
     long long got = song_tags_input::read_file(&counted.file, offset, out, size);
-    if (got > 0) counted.bytes += uint64_t(got);
+    if (got > 0)
+        counted.bytes += uint64_t(got);
     return got;
 }
 
@@ -375,8 +393,8 @@ TEST(SongTags, ReadingOnlyTheTagsGivesWhatTheWholeHeadGives) {
         const char *title; // what the case is about, read either way
         uint64_t most;     // the most the reader may ask for; 0: any
     } cases[] = {
-        {"art.mp3", id3v2(3, text3 + apic(3, 300 * 1024) + std::string(2048, '\0')) + music(6 * k_mib) + v1,
-         "Tagged", 64 * 1024},
+        {"art.mp3", id3v2(3, text3 + apic(3, 300 * 1024) + std::string(2048, '\0')) + music(6 * k_mib) + v1, "Tagged",
+         64 * 1024},
         {"v24.mp3",
          id3v2(4, apic(4, 100 * 1024) + frame(4, "TIT2", 3, "Four"), 0x40, synchsafe(6) + std::string("\x01\x00", 2)) +
              music(3 * k_mib),
@@ -386,17 +404,27 @@ TEST(SongTags, ReadingOnlyTheTagsGivesWhatTheWholeHeadGives) {
         {"straddle.mp3", straddle + music(k_mib) + v1, "V1 Title", 0},
         {"exact.mp3", music(4 * k_mib - 128) + v1, "V1 Title", 0},
         {"over.mp3", music(4 * k_mib + 1 - 128) + v1, "V1 Title", 64 * 1024},
-        {"art.flac", flac_blocks({{4, vorbis_comment_block({"TITLE=Flac Song", "ARTIST=Band"})},
-                                  {6, picture_block(200 * 1024)}, {1, std::string(8192, '\0')}}) + music(5 * k_mib),
+        {"art.flac",
+         flac_blocks({{4, vorbis_comment_block({"TITLE=Flac Song", "ARTIST=Band"})},
+                      {6, picture_block(200 * 1024)},
+                      {1, std::string(8192, '\0')}}) +
+             music(5 * k_mib),
          "Flac Song", 64 * 1024},
-        {"art-first.flac", flac_blocks({{6, picture_block(200 * 1024)}, {3, std::string(18 * 10, '\x01')},
-                                        {4, vorbis_comment_block({"TITLE=After Art"})}}) + music(k_mib),
+        {"art-first.flac",
+         flac_blocks({{6, picture_block(200 * 1024)},
+                      {3, std::string(18 * 10, '\x01')},
+                      {4, vorbis_comment_block({"TITLE=After Art"})}}) +
+             music(k_mib),
          "After Art", 64 * 1024},
-        {"big-art.flac", flac_blocks({{4, vorbis_comment_block({"TITLE=Before Big Art"})},
-                                      {6, picture_block(5 * k_mib)}}) + music(k_mib), "Before Big Art", 64 * 1024},
+        {"big-art.flac",
+         flac_blocks({{4, vorbis_comment_block({"TITLE=Before Big Art"})}, {6, picture_block(5 * k_mib)}}) +
+             music(k_mib),
+         "Before Big Art", 64 * 1024},
         {"tagged.ogg", ogg_plain + music(5 * k_mib), "Ogg Title", 64 * 1024},
-        {"art.ogg", ogg_with(vorbis_comments({"METADATA_BLOCK_PICTURE=" + std::string(3 * k_mib, 'A'), "TITLE=Art"})) +
-                        music(2 * k_mib), "Art", 3 * k_mib + 64 * 1024},
+        {"art.ogg",
+         ogg_with(vorbis_comments({"METADATA_BLOCK_PICTURE=" + std::string(3 * k_mib, 'A'), "TITLE=Art"})) +
+             music(2 * k_mib),
+         "Art", 3 * k_mib + 64 * 1024},
         {"art-past-head.ogg",
          ogg_with(vorbis_comments({"METADATA_BLOCK_PICTURE=" + std::string(4 * k_mib + 10, 'A'), "TITLE=Art"})),
          "art past head", 0},
@@ -407,8 +435,8 @@ TEST(SongTags, ReadingOnlyTheTagsGivesWhatTheWholeHeadGives) {
          64 * 1024},
         {"info-after.wav", riff(k_fmt + riff_chunk("data", music(k_mib + 1)) + wav_info("After Data")), "After Data",
          64 * 1024},
-        {"info-past-head.wav", riff(k_fmt + riff_chunk("data", music(5 * k_mib)) + wav_info("Lost")),
-         "info past head", 0},
+        {"info-past-head.wav", riff(k_fmt + riff_chunk("data", music(5 * k_mib)) + wav_info("Lost")), "info past head",
+         0},
     };
     olvane_test::TempDir dir;
     for (const auto &c : cases) {
@@ -425,13 +453,15 @@ TEST(SongTags, ReadingOnlyTheTagsGivesWhatTheWholeHeadGives) {
     }
     // The fixtures and the fuzz corpus, each as its own kind of file.
     for (const auto &entry : fs::directory_iterator(olvane_test::fixtures() / "songs"))
-        if (song_is_music_file(entry.path().u8string().c_str())) expect_same(entry.path(), entry.path().u8string());
+        if (song_is_music_file(entry.path().u8string().c_str()))
+            expect_same(entry.path(), entry.path().u8string());
     int seeds = 0;
     for (const auto &entry : fs::directory_iterator(olvane_test::fixtures() / ".." / "fuzz" / "song_tags")) {
         std::string input = olvane_test::read_file(entry.path());
         song_tags_input::File seed =
             song_tags_input::from_input(reinterpret_cast<const uint8_t *>(input.data()), input.size());
-        if (!seed.size) continue;
+        if (!seed.size)
+            continue;
         std::string name = seed.path;
         fs::path file = dir / "corpus" / (entry.path().filename().u8string() + name.substr(name.rfind('.')));
         write_file(file, seed.bytes());

@@ -35,11 +35,16 @@ TEST(StandinPlan, StepsFollowTheArgumentsAndEndWithTheirCode) {
     const std::string plan = "# engine\n"
                              "log called {arg:1}\n"
                              "on --operation repair\n"
-                             "write " + out + "/status.txt stage 1\\nstage 2\n"
-                             "append " + out + "/status.txt \\ndone {opt:--mode}\n"
+                             "write " +
+                             out +
+                             "/status.txt stage 1\\nstage 2\n"
+                             "append " +
+                             out +
+                             "/status.txt \\ndone {opt:--mode}\n"
                              "exit 3\n"
                              "on *\n"
-                             "write " + out + "/other.txt never for repair\n";
+                             "write " +
+                             out + "/other.txt never for repair\n";
     EXPECT_EQ(run(dir, plan, {"engine.py", "--operation", "repair", "--mode", "quick"}), 3);
     EXPECT_EQ(olvane_test::read_file(dir / "out/status.txt"), "stage 1\nstage 2\ndone quick");
     EXPECT_FALSE(std::filesystem::exists(dir / "out/other.txt"));
@@ -53,9 +58,14 @@ TEST(StandinPlan, WaitsForACancelFileAndReportsWhatItWasGiven) {
     TempDir dir;
     const std::string cancel = (dir / "cancel").generic_u8string();
     olvane_test::write_file(dir / "cancel", "");
-    const std::string plan = "wait-file " + cancel + " 5000\n"
-                             "report " + (dir / "report.json").generic_u8string() + "\n"
-                             "exit-if-file " + cancel + " 5\n"
+    const std::string plan = "wait-file " + cancel +
+                             " 5000\n"
+                             "report " +
+                             (dir / "report.json").generic_u8string() +
+                             "\n"
+                             "exit-if-file " +
+                             cancel +
+                             " 5\n"
                              "exit 0\n";
     EXPECT_EQ(run(dir, plan, {"a b", ""}), 5);
     auto report = app::json_values(olvane_test::read_file(dir / "report.json"));

@@ -83,9 +83,7 @@ struct Steam : ::testing::Test {
              << "on remove\nwrite {opt:--steam-result} " << remove << "\n";
         olvane_test::write_file(plan, text.str());
     }
-    std::string calls() {
-        return olvane_test::read_file(log);
-    }
+    std::string calls() { return olvane_test::read_file(log); }
     bool settle() {
         return ui.until([] { return !app::steam_busy(); });
     }

@@ -27,8 +27,8 @@ struct Frames {
     bool capture_text = false; // keep what each frame drew as text in `text`
     int log_depth = -1;        // tree depth the text log opens by itself (-1: the UI library's default)
     std::string text;
-    UiResult last{};           // the last frame's result; after a click, the result of the frame that acted
-    bool left = false;         // some frame asked to leave
+    UiResult last{};   // the last frame's result; after a click, the result of the frame that acted
+    bool left = false; // some frame asked to leave
     bool opened = false;
 
     Frames() = default;

@@ -31,8 +31,7 @@ TEST(UiScriptParse, ItemsOfEveryKindAndTheOnesSkipped) {
         {nullptr, {}},
         {"", {}},
         {";;;", {}},
-        {"500:click:100:200;800:quit",
-         {step(500, ScriptKind::CLICK, 100, 200), step(800, ScriptKind::QUIT)}},
+        {"500:click:100:200;800:quit", {step(500, ScriptKind::CLICK, 100, 200), step(800, ScriptKind::QUIT)}},
         {"10:move:3.5:4.25", {step(10, ScriptKind::MOVE, 3.5f, 4.25f)}},
         {"0:ui:Play", {step(0, ScriptKind::TARGET, 0, 0, "Play")}},
         {"0:uiopt:display.fullscreen.on", {step(0, ScriptKind::TARGET, 0, 0, "display.fullscreen.on", true)}},
@@ -160,8 +159,8 @@ TEST(UiScriptDriver, TargetIsRetriedEvery200msUntilItShows) {
     Recorder rec;
     rec.finds_before_found = 2;
     run("0:ui:Play", rec, 1000);
-    const std::vector<std::string> want = {"0 find Play",       "200 find Play",     "400 find Play",
-                                           "400 move 10,20",    "460 press 10,20",   "560 release 10,20"};
+    const std::vector<std::string> want = {"0 find Play",    "200 find Play",   "400 find Play",
+                                           "400 move 10,20", "460 press 10,20", "560 release 10,20"};
     EXPECT_EQ(rec.acts, want);
 }
 
@@ -175,7 +174,7 @@ TEST(UiScriptDriver, HoverPointsWithoutClicking) {
 TEST(UiScriptDriver, MissingTargetIsLoggedOnceAfterTwelveAttempts) {
     struct Case {
         const char *script;
-        int finds;    // looks within 10 s
+        int finds; // looks within 10 s
         bool logged;
     };
     const Case cases[] = {

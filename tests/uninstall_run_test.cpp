@@ -44,8 +44,9 @@ struct UninstallRun : engine_run::LauncherTest {
 };
 
 TEST_F(UninstallRun, CloseAfterAFinishedUninstallRemovesTheAppOnceItHasEnded) {
-    EXPECT_EQ(run("500:uiwait:Help;1500:uiwait:Uninstall;2500:uiwait:uninstall.start;3000:uiwait:uninstall.close;30000:quit"),
-              0);
+    EXPECT_EQ(
+        run("500:uiwait:Help;1500:uiwait:Uninstall;2500:uiwait:uninstall.start;3000:uiwait:uninstall.close;30000:quit"),
+        0);
     std::string log = app_test::session_err(logs);
     EXPECT_EQ(count_of(log, "script target missing"), 0u) << log;
     EXPECT_EQ(count_of(log, "[APP] uninstall: Done"), 1u) << log;
@@ -60,8 +61,9 @@ TEST_F(UninstallRun, CloseAfterAFinishedUninstallRemovesTheAppOnceItHasEnded) {
 
 TEST_F(UninstallRun, CloseAfterAStopLeavesTheApp) {
     olvane_test::write_file(plan, "on --uninstall\nexit 4\n");
-    EXPECT_EQ(run("500:uiwait:Help;1500:uiwait:Uninstall;2500:uiwait:uninstall.start;3000:uiwait:uninstall.close;30000:quit"),
-              0);
+    EXPECT_EQ(
+        run("500:uiwait:Help;1500:uiwait:Uninstall;2500:uiwait:uninstall.start;3000:uiwait:uninstall.close;30000:quit"),
+        0);
     std::string log = app_test::session_err(logs);
     EXPECT_EQ(count_of(log, "[APP] uninstall stopped: Setup's uninstall stopped (exit 4)"), 1u) << log;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

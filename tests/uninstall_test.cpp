@@ -18,7 +18,7 @@ namespace {
 fs::path other_case(const fs::path &path) {
     std::string text = path.u8string();
     for (char &ch : text)
-        ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A')
+        ch = (ch >= 'a' && ch <= 'z')   ? static_cast<char>(ch - 'a' + 'A')
              : (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a')
                                         : ch;
     return fs::u8path(text);
@@ -87,12 +87,12 @@ TEST_F(Uninstall, OnlyADataFolderThatSetupMadeOnItsOwnMayGo) {
         const char *why;
     } cases[] = {
         {data, ""},
-        {root, k_not_own},                      // the install itself
-        {engine.dir / "games", k_not_own},      // holds the install
-        {root.root_path(), k_not_own},          // a drive
-        {engine.user, k_not_own},               // the per-user folder
-        {engine.dir.path, k_not_own},           // its parent
-        {other_case(engine.user), k_not_own},   // the same, spelled in the other letter case
+        {root, k_not_own},                    // the install itself
+        {engine.dir / "games", k_not_own},    // holds the install
+        {root.root_path(), k_not_own},        // a drive
+        {engine.user, k_not_own},             // the per-user folder
+        {engine.dir.path, k_not_own},         // its parent
+        {other_case(engine.user), k_not_own}, // the same, spelled in the other letter case
         {other_case(engine.dir.path), k_not_own},
         {other_case(engine.dir / "games"), k_not_own},
         {fs::path(), k_not_own},

@@ -28,6 +28,6 @@ inline bool unpack_tools_missing() {
 
 } // namespace unpack_test
 
-#define SKIP_WITHOUT_UNPACK_TOOLS()                                                                                   \
+#define SKIP_WITHOUT_UNPACK_TOOLS()                                                                                    \
     if (unpack_test::unpack_tools_missing())                                                                           \
     GTEST_SKIP() << "unpacking needs tar.exe or PowerShell, and this Wine prefix has neither"

@@ -23,7 +23,8 @@ namespace {
 // ---- Key files ------------------------------------------------------------------------------------------------------
 
 TEST(UpdateKeys, LinesSplitAtTheFirstEqualsAndLaterKeysWin) {
-    auto keys = app::parse_keys("current=1.3.0\r\nno equals here\n\nurl=https://x/y?a=b\ncurrent=1.3.1\n=empty key\nlast");
+    auto keys =
+        app::parse_keys("current=1.3.0\r\nno equals here\n\nurl=https://x/y?a=b\ncurrent=1.3.1\n=empty key\nlast");
     EXPECT_EQ(keys["current"], "1.3.1");
     EXPECT_EQ(keys["url"], "https://x/y?a=b");
     EXPECT_EQ(keys[""], "empty key");
@@ -46,7 +47,9 @@ TEST(UpdateKeys, StatusLineIsTheFirstLineWithoutItsEnd) {
     const struct {
         const char *bytes;
         const char *line;
-    } cases[] = {{"Downloading 3 of 5\r\nmore\n", "Downloading 3 of 5"}, {"no end", "no end"}, {"\nsecond", ""},
+    } cases[] = {{"Downloading 3 of 5\r\nmore\n", "Downloading 3 of 5"},
+                 {"no end", "no end"},
+                 {"\nsecond", ""},
                  {"twice\r\r\n", "twice\r"}};
     for (const auto &c : cases) {
         olvane_test::write_file(dir / "status.txt", c.bytes);
@@ -60,8 +63,8 @@ TEST(UpdateAnswer, OnlyAReleaseVersionNewerThanThePayloadIsAnUpdate) {
     const struct {
         const char *version;
         bool update;
-    } cases[] = {{"1.4.0", true}, {"v1.3.1", true}, {"1.3.0", false}, {"1.2.9", false}, {"1.4.0-beta", false},
-                 {"1.4", false},  {"", false}};
+    } cases[] = {{"1.4.0", true},       {"v1.3.1", true}, {"1.3.0", false}, {"1.2.9", false},
+                 {"1.4.0-beta", false}, {"1.4", false},   {"", false}};
     for (const auto &c : cases) {
         app::take_answer({{"version", c.version}, {"tag", "t"}, {"url", "https://r/u"}});
         EXPECT_EQ(!app::g_version.empty(), c.update) << c.version;
@@ -94,9 +97,7 @@ struct UpdateCheck : ::testing::Test {
         app::g_last_checked = 0;
         app::take_answer({});
     }
-    void TearDown() override {
-        pc_settings_open("");
-    }
+    void TearDown() override { pc_settings_open(""); }
     void cached(int64_t age, const std::string &current = "1.3.0", const std::string &version = "1.3.5") {
         olvane_test::write_file(cache, "current=" + current + "\nversion=" + version + "\ntag=v" + version +
                                            "\nchecked=" + std::to_string(std::time(nullptr) - age) + "\n");

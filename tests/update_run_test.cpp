@@ -73,25 +73,24 @@ struct SwapRun : UpdateRun {
     // The staging's plan; `mode` is how the staged program's file is made ("copy", or "write" for a text file).
     void plan_staging(const std::string &program_step) {
         std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
-        std::string digest = app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()),
-                                                 static_cast<uint32_t>(zip.size()));
+        std::string digest =
+            app::os::sha256_hex(reinterpret_cast<const unsigned char *>(zip.data()), static_cast<uint32_t>(zip.size()));
         const std::string runtime = app_test::windows_build() ? "python/python.exe" : "python/bin/python3";
-        olvane_test::write_file(plan,
-                                "on --check-app-update\n"
-                                "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n\n"
-                                "on --stage-app\nlog stage {opt:--stage-app}\n"
-                                "write {opt:--status-file} Checking the release\n"
-                                "mkdir {opt:--stage-dir}/payload/python/bin\n" +
-                                    program_step +
-                                    "\n"
-                                    "copy {arg:0} {opt:--stage-dir}/payload/" +
-                                    runtime +
-                                    "\n"
-                                    "write {opt:--stage-dir}/payload/engine/engine.py new engine\n"
-                                    "write {opt:--stage-dir}/payload/manifest.json "
-                                    "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}\n"
-                                    "write {opt:--stage-dir}/payload.sha256 " +
-                                    digest + "\n");
+        olvane_test::write_file(plan, "on --check-app-update\n"
+                                      "write {opt:--check-app-update} current=1.3.0\\ntag=v1.4.0\\nversion=1.4.0\\n\n"
+                                      "on --stage-app\nlog stage {opt:--stage-app}\n"
+                                      "write {opt:--status-file} Checking the release\n"
+                                      "mkdir {opt:--stage-dir}/payload/python/bin\n" +
+                                          program_step +
+                                          "\n"
+                                          "copy {arg:0} {opt:--stage-dir}/payload/" +
+                                          runtime +
+                                          "\n"
+                                          "write {opt:--stage-dir}/payload/engine/engine.py new engine\n"
+                                          "write {opt:--stage-dir}/payload/manifest.json "
+                                          "{\"version\": \"1.3.0\", \"source_commit\": \"abcdef0123\"}\n"
+                                          "write {opt:--stage-dir}/payload.sha256 " +
+                                          digest + "\n");
     }
     std::string copy_new_program() const {
         return "copy " + new_program.generic_u8string() + " {opt:--stage-dir}/VantorOlvane.exe";

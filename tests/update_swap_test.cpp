@@ -43,8 +43,8 @@ struct Home {
 };
 
 std::vector<std::string> g_renames;
-int g_fail_step = -1;  // the rename (0-based, in call order) that always fails
-int g_fail_times = 0;  // how often the first rename fails before it works
+int g_fail_step = -1; // the rename (0-based, in call order) that always fails
+int g_fail_times = 0; // how often the first rename fails before it works
 int g_tries = 0;
 int g_pauses = 0;
 
@@ -100,10 +100,10 @@ TEST_F(Swap, AFailureAtTheFourthRenameUndoesTheOthersInReverse) {
     std::string error;
     EXPECT_FALSE(app::swap_in(h.home, h.program, app::SwapOps{recorded_rename, counted_pause}, &error));
     EXPECT_EQ(error, "held by a scanner");
-    const std::vector<std::string> expected = {
-        "VantorOlvane.exe -> VantorOlvane.exe.old", "payload -> payload.old", "VantorOlvane.exe -> VantorOlvane.exe",
-        "gave up payload",
-        "VantorOlvane.exe -> VantorOlvane.exe",      "payload.old -> payload", "VantorOlvane.exe.old -> VantorOlvane.exe"};
+    const std::vector<std::string> expected = {"VantorOlvane.exe -> VantorOlvane.exe.old", "payload -> payload.old",
+                                               "VantorOlvane.exe -> VantorOlvane.exe",     "gave up payload",
+                                               "VantorOlvane.exe -> VantorOlvane.exe",     "payload.old -> payload",
+                                               "VantorOlvane.exe.old -> VantorOlvane.exe"};
     EXPECT_EQ(g_renames, expected);
     EXPECT_EQ(g_pauses, 40);
     EXPECT_EQ(h.text("VantorOlvane.exe"), "old program");
@@ -143,11 +143,14 @@ TEST_F(Swap, AnIncompleteOrForeignDownloadIsNeverSwappedIn) {
              std::string zip = olvane_test::read_file(fs::u8path(OLVANE_TEST_PAYLOAD_ZIP));
              size_t at = h.new_bytes.find(zip);
              ASSERT_NE(at, std::string::npos);
-             olvane_test::write_file(h.home / ".update" / "VantorOlvane.exe", h.new_bytes.substr(0, at + zip.size() / 2));
+             olvane_test::write_file(h.home / ".update" / "VantorOlvane.exe",
+                                     h.new_bytes.substr(0, at + zip.size() / 2));
          },
          "the downloaded app does not carry the setup files its digest names"},
         {"another payload's digest",
-         [](const Home &h) { olvane_test::write_file(h.home / ".update" / "payload.sha256", std::string(64, 'a') + "\n"); },
+         [](const Home &h) {
+             olvane_test::write_file(h.home / ".update" / "payload.sha256", std::string(64, 'a') + "\n");
+         },
          "the downloaded app does not carry the setup files its digest names"},
     };
     for (const auto &c : cases) {
@@ -203,8 +206,8 @@ struct Staging : ::testing::Test {
     void run(const std::string &plan) {
         engine.plan(plan);
         std::string error;
-        ASSERT_TRUE(app::spawn_engine({"--stage-app", "v1.4.0", "--status-file", app::g_status.u8string(), "--cancel-file",
-                                       app::g_cancel.u8string()},
+        ASSERT_TRUE(app::spawn_engine({"--stage-app", "v1.4.0", "--status-file", app::g_status.u8string(),
+                                       "--cancel-file", app::g_cancel.u8string()},
                                       &app::g_stage_process, &error))
             << error;
         app::g_stage = app::Stage::Downloading;

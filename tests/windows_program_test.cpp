@@ -85,7 +85,8 @@ struct Image {
     bool has_debug_sections() const {
         // Long section names such as .debug_info live in the symbol table's strings and show as "/N".
         for (const IMAGE_SECTION_HEADER &s : sections) {
-            std::string name(reinterpret_cast<const char *>(s.Name), strnlen(reinterpret_cast<const char *>(s.Name), 8));
+            std::string name(reinterpret_cast<const char *>(s.Name),
+                             strnlen(reinterpret_cast<const char *>(s.Name), 8));
             if (name.rfind("/", 0) == 0 || name.rfind(".debug", 0) == 0)
                 return true;
         }
@@ -94,7 +95,8 @@ struct Image {
 };
 
 std::string manifest_of(const fs::path &program) {
-    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module =
+        LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module)
         return {};
     std::string text;

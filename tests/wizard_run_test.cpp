@@ -17,9 +17,7 @@ using env_test::ScopedEnv;
 
 namespace {
 
-std::string all_err(const fs::path &logs) {
-    return app_test::session_err(logs);
-}
+std::string all_err(const fs::path &logs) { return app_test::session_err(logs); }
 
 } // namespace
 

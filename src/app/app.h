@@ -23,7 +23,7 @@
 namespace app::os {
 struct Process;
 struct ChildJob;
-}
+} // namespace app::os
 
 namespace app {
 

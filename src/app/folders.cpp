@@ -36,12 +36,9 @@ std::string folder_path(Folder which) {
         data = working_folder();
 
     switch (which) {
-    case Folder::Settings:
-        return settings;
-    case Folder::Data:
-        return app::text_of(data);
-    case Folder::Saves:
-        return app::text_of(data / "save");
+    case Folder::Settings: return settings;
+    case Folder::Data: return app::text_of(data);
+    case Folder::Saves: return app::text_of(data / "save");
     case Folder::Mods: {
         std::string root = env_or_empty("OLVANE_TEXTURE_ROOT");
         return !root.empty() ? root : app::text_of(data / "mods");

@@ -113,8 +113,7 @@ Locked lock_home(const fs::path &home, unsigned long wait_ms, HomeLock *lock) {
         if (waited >= wait_ms)
             return Locked::Busy;
         if (!said) {
-            app::log_line("APP", "waiting for another copy of the app that is changing %s",
-                         text_of(home).c_str());
+            app::log_line("APP", "waiting for another copy of the app that is changing %s", text_of(home).c_str());
             said = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -178,8 +177,7 @@ std::string make_moves(const fs::path &home, const std::vector<Move> &moves, con
             continue;
         if (why.empty())
             why = "it is not there";
-        app::log_line("APP", "could not rename %s to %s: %s", text_of(from).c_str(), text_of(to).c_str(),
-                     why.c_str());
+        app::log_line("APP", "could not rename %s to %s: %s", text_of(from).c_str(), text_of(to).c_str(), why.c_str());
         undo(home, moves, made, ops);
         forget_moves(home);
         if (failed)
@@ -196,8 +194,7 @@ bool finish_moves(const fs::path &home, const std::string &program_name, const M
     if (read_record(home / k_home_moves, &text, 65536)) {
         std::vector<Move> moves;
         if (!parse_moves(text, &moves)) {
-            app::log_line("APP", "%s is not a list of changes; it is left out",
-                         text_of(home / k_home_moves).c_str());
+            app::log_line("APP", "%s is not a list of changes; it is left out", text_of(home / k_home_moves).c_str());
         } else {
             // Every move before the first one not made is made: the renames go on where they stopped.
             size_t made = 0;
@@ -211,11 +208,10 @@ bool finish_moves(const fs::path &home, const std::string &program_name, const M
             }
             if (made < moves.size()) {
                 app::log_line("APP", "could not finish the change of %s an earlier run began (%s); undoing it",
-                             text_of(home).c_str(), why.c_str());
+                              text_of(home).c_str(), why.c_str());
                 undo(home, moves, made, ops);
             } else {
-                app::log_line("APP", "finished the change of %s an earlier run left half done",
-                             text_of(home).c_str());
+                app::log_line("APP", "finished the change of %s an earlier run left half done", text_of(home).c_str());
             }
         }
         forget_moves(home);

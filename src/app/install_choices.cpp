@@ -59,11 +59,11 @@ std::string g_picked;
 Pick g_has_pick = Pick::None;
 
 // With the copies an interrupted placement, update or write leaves behind.
-const char *const k_own_names[] = {"VantorOlvane.exe",     "VantorOlvane.exe.new", "VantorOlvane.exe.old",
-                                   "payload",              "payload.new",          "payload.old",
-                                   "payload.sha256",       "payload.sha256.new",   ".update",
-                                   k_home_lock,            k_home_moves,           ".vantor-portable.tmp",
-                                   "play.lock",            "setup.lock",           "desktop.ini"};
+const char *const k_own_names[] = {"VantorOlvane.exe", "VantorOlvane.exe.new", "VantorOlvane.exe.old",
+                                   "payload",          "payload.new",          "payload.old",
+                                   "payload.sha256",   "payload.sha256.new",   ".update",
+                                   k_home_lock,        k_home_moves,           ".vantor-portable.tmp",
+                                   "play.lock",        "setup.lock",           "desktop.ini"};
 
 template <size_t N> void set_text(char (&field)[N], const std::string &text) {
     size_t n = text.size() < N - 1 ? text.size() : N - 1;

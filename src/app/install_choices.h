@@ -7,13 +7,13 @@
 
 namespace app::install_page {
 
-extern bool g_page;         // the page is up; set by placement, never cleared
-extern bool g_retry_update; // retry mode: the home copy could not be updated; only the folder is shown
-extern char g_folder[1024]; // the install folder as UTF-8 text
-extern char g_dump[2048];   // the game copy (a disc image or an extracted folder) as UTF-8 text
-extern int g_experience;    // 1 Modern, 0 Original
-extern bool g_hd;           // Upscaled Original Textures chosen (counts only with Modern)
-extern std::string g_error; // the page's error line
+extern bool g_page;                 // the page is up; set by placement, never cleared
+extern bool g_retry_update;         // retry mode: the home copy could not be updated; only the folder is shown
+extern char g_folder[1024];         // the install folder as UTF-8 text
+extern char g_dump[2048];           // the game copy (a disc image or an extracted folder) as UTF-8 text
+extern int g_experience;            // 1 Modern, 0 Original
+extern bool g_hd;                   // Upscaled Original Textures chosen (counts only with Modern)
+extern std::string g_error;         // the page's error line
 extern std::atomic<bool> g_working; // the worker thread is copying
 
 // A system dialog's answer goes into its field (top of each frame); one that arrives while the worker copies waits.

@@ -104,7 +104,7 @@ void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
     std::filesystem::path executable = path_of(moved["executable"]);
     if (!os::is_program(executable)) {
         app::log_line("APP", "the folder moved, but %s is not there; the receipt is left as it is",
-                     moved["executable"].c_str());
+                      moved["executable"].c_str());
         return;
     }
     // The receipt is rewritten last: while it names the old folder, the next start does all of this again, so a start
@@ -127,7 +127,7 @@ void follow_moved_folder(const std::filesystem::path &root, std::string &text) {
     text = copy;
 
     app::log_line("APP", "the folder was moved from %s: its receipt now names %s",
-                 text_of(old_root.parent_path()).c_str(), text_of(here).c_str());
+                  text_of(old_root.parent_path()).c_str(), text_of(here).c_str());
 }
 
 void follow_moved_game_link(const std::filesystem::path &source, const std::filesystem::path &data) {
@@ -138,10 +138,9 @@ void follow_moved_game_link(const std::filesystem::path &source, const std::file
         break;
     case os::Relink::Failed:
         app::log_line("APP", "the game's link to the dump could not be pointed at %s; Repair makes it again",
-                     text_of(target).c_str());
+                      text_of(target).c_str());
         break;
-    case os::Relink::Unneeded:
-        break;
+    case os::Relink::Unneeded: break;
     }
 }
 
@@ -257,9 +256,7 @@ void remember_install(const std::filesystem::path &root) {
     app::log_line("APP", "remembering the install folder %s", text_of(root).c_str());
 }
 
-void forget_install() {
-    os::remove_path(install_record(), nullptr);
-}
+void forget_install() { os::remove_path(install_record(), nullptr); }
 
 // ---- the play lock ----------------------------------------------------------------------------
 

@@ -129,8 +129,7 @@ int main(int argc, char **argv) {
             app::set_payload(app::find_payload(nullptr));
             break;
         case app::Placement::NeedsInstall:
-        case app::Placement::Development:
-            break;
+        case app::Placement::Development: break;
         }
     }
     read_payload_fields();
@@ -154,8 +153,8 @@ int main(int argc, char **argv) {
     std::string payload = app::payload().empty() ? "none" : app::text_of(app::payload());
     std::string state = in.installed ? "v" + in.version : "not installed";
     app::log_line("APP", "Vantor Olvane %s: install %s (%s), setup files %s (v%s)%s", VANTOR_VERSION,
-                 app::text_of(in.root).c_str(), state.c_str(), payload.c_str(), app::payload_version().c_str(),
-                 app::just_updated() ? ", just updated" : "");
+                  app::text_of(in.root).c_str(), state.c_str(), payload.c_str(), app::payload_version().c_str(),
+                  app::just_updated() ? ", just updated" : "");
 
     // 13. Video.
     if (!SDL_Init(SDL_INIT_VIDEO))
@@ -165,9 +164,8 @@ int main(int argc, char **argv) {
     int skip = pc_mods_needs_recovery() ? 0 : olvane_settings_get("launcher", "skip", 0);
     bool force = options.force_launcher || app::just_updated() || app::os::shift_held() ||
                  ((skip != 0 || options.play_now) && shoulders_held());
-    bool show = !in.installed ||
-                pc_launcher_wanted(skip, force ? 1 : 0, options.play_now && !force ? 1 : 0,
-                                   app::os::shift_held() ? 1 : 0, 0) != 0;
+    bool show = !in.installed || pc_launcher_wanted(skip, force ? 1 : 0, options.play_now && !force ? 1 : 0,
+                                                    app::os::shift_held() ? 1 : 0, 0) != 0;
 
     // 15. The window.
     int window = 1;

@@ -86,8 +86,8 @@ Placement place_app(std::string *error) {
 
     if (newer(VANTOR_VERSION, home_version) || other_build_same_version) {
         app::log_line("APP", "updating the installed app in %s from v%s to v%s%s", text_of(h).c_str(),
-                     home_version.c_str(), VANTOR_VERSION,
-                     other_build_same_version ? " (another build of the same version)" : "");
+                      home_version.c_str(), VANTOR_VERSION,
+                      other_build_same_version ? " (another build of the same version)" : "");
         std::string reason = place_into(h, true);
         if (!reason.empty()) {
             app::log_line("APP", "could not update the installed app: %s", reason.c_str());
@@ -116,12 +116,12 @@ bool ensure_payload(std::string *error) {
         return false;
     }
     finish_moves(folder, text_of(os::program().filename()), default_move_ops());
-    if (has_file(folder / "payload", "manifest.json") && read_first_line(folder / "payload.sha256") == payload_digest()) {
+    if (has_file(folder / "payload", "manifest.json") &&
+        read_first_line(folder / "payload.sha256") == payload_digest()) {
         error->clear();
         return true;
     }
-    app::log_line("APP", "unpacking the setup files this app carries into %s",
-                 text_of(folder / "payload").c_str());
+    app::log_line("APP", "unpacking the setup files this app carries into %s", text_of(folder / "payload").c_str());
     *error = place_into(folder, false);
     return error->empty();
 }

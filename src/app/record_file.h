@@ -12,8 +12,7 @@ inline constexpr size_t k_record_max = 1u << 20;
 
 // The bytes of the regular file `path`, at most `max` of them. False when it is not a regular file or
 // cannot be read. `*cut` (when given) tells whether the file holds more than was read.
-bool read_record(const std::filesystem::path &path, std::string *bytes, size_t max = k_record_max,
-                 bool *cut = nullptr);
+bool read_record(const std::filesystem::path &path, std::string *bytes, size_t max = k_record_max, bool *cut = nullptr);
 
 // The first line of a text record (a CR before its LF dropped); "" when it cannot be read.
 std::string read_first_line(const std::filesystem::path &path);

@@ -57,8 +57,7 @@ std::string manifest_version(const std::string &text) {
     return close == std::string::npos ? "" : text.substr(open, close - open);
 }
 
-std::string unpack_bytes(const unsigned char *bytes, uint32_t size, const std::string &digest,
-                         const fs::path &dest) {
+std::string unpack_bytes(const unsigned char *bytes, uint32_t size, const std::string &digest, const fs::path &dest) {
     if (sha256(bytes, size) != digest)
         return "This program's setup files are damaged. Download it again.";
     const std::string not_written =
@@ -130,8 +129,8 @@ std::string place_into(const fs::path &folder, bool program_too) {
     }
     // A text file: the system's own line end. Not being able to write it only means the next start unpacks again.
     const char *line_end = fs::path::preferred_separator == '\\' ? "\r\n" : "\n";
-    bool digest = os::remove_path(digest_new, &why) &&
-                  os::write_file(digest_new, std::string(payload_digest()) + line_end, &why);
+    bool digest =
+        os::remove_path(digest_new, &why) && os::write_file(digest_new, std::string(payload_digest()) + line_end, &why);
 
     os::remove_path(with_suffix(folder / k_program, ".old"), &why);
     remove_wholly(folder / "payload.old");

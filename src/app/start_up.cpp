@@ -103,4 +103,3 @@ bool read_options(const std::vector<std::string> &args, Options *options, std::s
 }
 
 } // namespace app
-

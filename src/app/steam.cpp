@@ -27,13 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path folder() {
-    return state_dir();
-}
+fs::path folder() { return state_dir(); }
 
-fs::path answer_file() {
-    return folder() / "steam-answer.json";
-}
+fs::path answer_file() { return folder() / "steam-answer.json"; }
 
 // The engine's answer: a missing member reads as empty text, and a boolean counts only when it is exactly "true".
 struct Answer {
@@ -116,7 +112,7 @@ void poll() {
     s.message = answer.has_message ? answer.message : code != 0 ? "Steam could not be changed" : "";
     s.details = s.action == "status" ? std::string() : answer.details;
     app::log_line("APP", "steam: %s exit %s; %s; %s", s.action.c_str(), os::exit_text(s.process).c_str(),
-                 s.added ? "in the library" : "not in the library", s.message.c_str());
+                  s.added ? "in the library" : "not in the library", s.message.c_str());
 
     const bool change = s.action == "add" || s.action == "remove";
     if (code == 4) {
@@ -156,9 +152,7 @@ void refresh() {
     }
 }
 
-bool changing() {
-    return g_steam.action == "add" || g_steam.action == "remove";
-}
+bool changing() { return g_steam.action == "add" || g_steam.action == "remove"; }
 
 } // namespace app::steam
 
@@ -168,13 +162,9 @@ using namespace steam;
 
 // ---- Maintenance --------------------------------------------------------------------------------------------------
 
-bool steam_busy() {
-    return os::job_running(g_steam);
-}
+bool steam_busy() { return os::job_running(g_steam); }
 
-bool steam_asking() {
-    return g_steam.confirm;
-}
+bool steam_asking() { return g_steam.confirm; }
 
 void steam_section_reset() {
     g_steam.confirm = false;

@@ -30,18 +30,18 @@ constexpr Row bool_row(const char *section, const char *key, bool def, const cha
     return Row{section, key, OLVANE_SETTING_BOOL, def ? 1 : 0, 0, 0, nullptr, env, flags, help, nullptr};
 }
 
-constexpr Row int_row(const char *section, const char *key, int def, int min, int max, const char *env,
-                      unsigned flags, const char *help) {
+constexpr Row int_row(const char *section, const char *key, int def, int min, int max, const char *env, unsigned flags,
+                      const char *help) {
     return Row{section, key, OLVANE_SETTING_INT, def, min, max, nullptr, env, flags, help, nullptr};
 }
 
-constexpr Row enum_row(const char *section, const char *key, int def, const char *const *choices,
-                       const char *env, unsigned flags, const char *help) {
+constexpr Row enum_row(const char *section, const char *key, int def, const char *const *choices, const char *env,
+                       unsigned flags, const char *help) {
     return Row{section, key, OLVANE_SETTING_ENUM, def, 0, 0, choices, env, flags, help, nullptr};
 }
 
-constexpr Row text_row(const char *section, const char *key, const char *def_text, const char *env,
-                       unsigned flags, const char *help) {
+constexpr Row text_row(const char *section, const char *key, const char *def_text, const char *env, unsigned flags,
+                       const char *help) {
     return Row{section, key, OLVANE_SETTING_STRING, 0, 0, 0, nullptr, env, flags, help, def_text};
 }
 

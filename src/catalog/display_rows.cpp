@@ -6,8 +6,8 @@ namespace catalog {
 
 namespace {
 
-const char *const k_aspects[] = {"4:3",  "stretch", "widescreen (auto)", "16:9", "16:10", "21:9 (experimental)",
-                                 "32:9 (experimental)", nullptr};
+const char *const k_aspects[] = {
+    "4:3", "stretch", "widescreen (auto)", "16:9", "16:10", "21:9 (experimental)", "32:9 (experimental)", nullptr};
 const char *const k_hud_places[] = {"auto", "edges", "centered", nullptr};
 const char *const k_cutscene_framings[] = {"authored", "fill", nullptr};
 const char *const k_side_fills[] = {"blur", "black", nullptr};

@@ -12,12 +12,12 @@ struct PresetRow {
 
 // Stored values: enum indexes, bools 1 = true.
 const PresetRow k_experience[] = {
-    {"aspect", 0, 2},           // "4:3", "widescreen (auto)"
+    {"aspect", 0, 2}, // "4:3", "widescreen (auto)"
     {"render_scale", 1, 2},
-    {"filter", 0, 2},           // "smooth", "smooth (high quality)"
-    {"msaa", 1, 1},             // "2x"
+    {"filter", 0, 2}, // "smooth", "smooth (high quality)"
+    {"msaa", 1, 1},   // "2x"
     {"texture_mips", 1, 1},
-    {"anisotropy", 0, 4},       // "off", "16x"
+    {"anisotropy", 0, 4}, // "off", "16x"
     {"vsync", 1, 1},
     {"gamma", 1, 1},
     {"brightness", 100, 100},

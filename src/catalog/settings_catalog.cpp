@@ -20,13 +20,13 @@ void settings_log(const char *message) { app::log_line("SETTINGS", "%s", message
 // Fills g_settings in the order the file is written; returns the row count. Every filler zeroes the
 // rows it fills, and the rows past them are never written.
 size_t fill_catalogue() {
-    size_t n = catalog::put_rows(g_settings, catalog::k_display_rows, catalog::g_display_settings,
-                                 catalog::k_display_rows);
+    size_t n =
+        catalog::put_rows(g_settings, catalog::k_display_rows, catalog::g_display_settings, catalog::k_display_rows);
     // Fixed rooms, not what is left of the table: no filler can run past it, whatever the others wrote.
-    constexpr size_t input_room = 64, ui_room = 16, debug_room = 16, language_room = 8, songs_room = 8,
-                     cheats_room = 8;
+    constexpr size_t input_room = 64, ui_room = 16, debug_room = 16, language_room = 8, songs_room = 8, cheats_room = 8;
     static_assert(catalog::k_display_rows + input_room + ui_room + debug_room + language_room + songs_room +
-                          cheats_room <= PC_SETTINGS_MAX,
+                          cheats_room <=
+                      PC_SETTINGS_MAX,
                   "the catalogue's rooms must fit its table");
     n += pc_input_settings(g_settings + n, input_room);
     n += pc_ui_settings(g_settings + n, ui_room);
@@ -83,8 +83,7 @@ extern "C" int pc_settings_open(const char *path) {
 
     // A first run, or a file from before settings were added, becomes a complete commented file. The
     // count counts lines, so a file that repeats keys may be left as it is; an unreadable one always is.
-    if (!g_path.empty() && count >= 0 && static_cast<size_t>(count) < rows &&
-        olvane_settings_save(g_path.c_str()) != 0)
+    if (!g_path.empty() && count >= 0 && static_cast<size_t>(count) < rows && olvane_settings_save(g_path.c_str()) != 0)
         app::log_line("SETTINGS", "could not write %s", g_path.c_str());
     return count;
 }

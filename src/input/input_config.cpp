@@ -46,7 +46,6 @@ int env_number(const char *name) {
     return static_cast<int>(n);
 }
 
-
 // ---- reports --------------------------------------------------------------------------------------------------------
 
 // The Controls page builds the configuration every frame, so a bad value would otherwise fill the log. Each control
@@ -70,17 +69,13 @@ bool first_report(std::string *reported, bool *has_report, const char *text) {
 
 int keyboard_mode(int choice) {
     switch (choice) {
-    case 1:
-        return INPUT_HOST_KEYBOARD_OFF;
-    case 2:
-        return INPUT_HOST_KEYBOARD_MERGE;
+    case 1: return INPUT_HOST_KEYBOARD_OFF;
+    case 2: return INPUT_HOST_KEYBOARD_MERGE;
     case 3:
     case 4:
     case 5:
-    case 6:
-        return INPUT_HOST_KEYBOARD_SLOT1 + (choice - 3);
-    default:
-        return INPUT_HOST_KEYBOARD_AUTO;
+    case 6: return INPUT_HOST_KEYBOARD_SLOT1 + (choice - 3);
+    default: return INPUT_HOST_KEYBOARD_AUTO;
     }
 }
 

@@ -126,17 +126,12 @@ void plan_slots(int pads) {
     h.keyboard_slot = -1;
     h.keyboard_merged = false;
     switch (h.cfg.keyboard) {
-    case INPUT_HOST_KEYBOARD_OFF:
-        break;
-    case INPUT_HOST_KEYBOARD_MERGE:
-        h.keyboard_merged = true;
-        break;
+    case INPUT_HOST_KEYBOARD_OFF: break;
+    case INPUT_HOST_KEYBOARD_MERGE: h.keyboard_merged = true; break;
     case INPUT_HOST_KEYBOARD_SLOT1:
     case INPUT_HOST_KEYBOARD_SLOT2:
     case INPUT_HOST_KEYBOARD_SLOT3:
-    case INPUT_HOST_KEYBOARD_SLOT4:
-        h.keyboard_slot = h.cfg.keyboard - INPUT_HOST_KEYBOARD_SLOT1;
-        break;
+    case INPUT_HOST_KEYBOARD_SLOT4: h.keyboard_slot = h.cfg.keyboard - INPUT_HOST_KEYBOARD_SLOT1; break;
     default: // auto
         if (pads < k_slots)
             h.keyboard_slot = pads;
@@ -254,7 +249,7 @@ bool SDLCALL arrival_watch(void *, SDL_Event *event) {
 bool SDLCALL virtual_rumble(void *userdata, Uint16 low, Uint16 high) {
     if (g_virtual_rumble_logged.fetch_add(1) < 80)
         app::log_line("INPUT", "virtual pad %d rumble: %u %u", static_cast<int>(reinterpret_cast<intptr_t>(userdata)),
-                 static_cast<unsigned>(low), static_cast<unsigned>(high));
+                      static_cast<unsigned>(low), static_cast<unsigned>(high));
     return true;
 }
 
@@ -601,7 +596,8 @@ void apply_rumble(int slot, bool focused, bool stopping) {
         bool sent = SDL_RumbleGamepad(pad, low, high, run);
         if ((low || high) && g_rumble_logged.fetch_add(1) < 12)
             app::log_line("INPUT", "rumble %u %u on player %d (%s): %s%s", static_cast<unsigned>(low),
-                     static_cast<unsigned>(high), slot + 1, name, sent ? "sent" : "FAILED ", sent ? "" : SDL_GetError());
+                          static_cast<unsigned>(high), slot + 1, name, sent ? "sent" : "FAILED ",
+                          sent ? "" : SDL_GetError());
     } else if (backend == BACKEND_XINPUT) {
         host_os_xinput_rumble(user, low, high);
     }
@@ -713,8 +709,8 @@ void reader(HostOsWaiter *waiter) {
                 assign_device(d, true);
         keyboard_slot = h.keyboard_slot;
         app::log_line("INPUT", "%d pad(s) found (%s); keyboard %s; %d player(s)", found, sdl ? "SDL" : "XInput",
-                 keyboard_slot >= 0 ? "its own player" : (h.keyboard_merged ? "merged into player 1" : "off"),
-                 h.players);
+                      keyboard_slot >= 0 ? "its own player" : (h.keyboard_merged ? "merged into player 1" : "off"),
+                      h.players);
     }
     app::log_line("INPUT", "poll deadline %d ms; guest-consumed edges %s", g_poll_ms, "off");
     if (keyboard_slot >= 0)

@@ -16,7 +16,8 @@ struct HostOsWaiter;
 HostOsWaiter *host_os_waiter_create(); // null when the events cannot be made
 void host_os_waiter_destroy(HostOsWaiter *w);
 void host_os_waiter_stop(HostOsWaiter *w);
-// Waits until `deadline_ns` (host_os_now_ns) or the stop; true when stopped. A deadline already reached returns at once.
+// Waits until `deadline_ns` (host_os_now_ns) or the stop; true when stopped. A deadline already reached returns at
+// once.
 bool host_os_waiter_until(HostOsWaiter *w, uint64_t deadline_ns);
 // Waits up to `ms` for the stop; true when stopped.
 bool host_os_waiter_for(HostOsWaiter *w, int ms);

@@ -69,8 +69,8 @@ HostOsWaiter *host_os_waiter_create() {
         delete w;
         return nullptr;
     }
-    w->timer = CreateWaitableTimerExW(nullptr, nullptr, 0x2 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */,
-                                      TIMER_ALL_ACCESS);
+    w->timer =
+        CreateWaitableTimerExW(nullptr, nullptr, 0x2 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */, TIMER_ALL_ACCESS);
     return w;
 }
 

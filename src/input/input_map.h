@@ -53,7 +53,7 @@ enum {
     INPUT_VK_MENU = 0x12, // either Alt
     INPUT_VK_ESCAPE = 0x1B,
     INPUT_VK_F11 = 0x7A,
-    INPUT_VK_WHEEL_UP = 0x88,   // the wheel as a key: the app's own codes, unused by Windows
+    INPUT_VK_WHEEL_UP = 0x88, // the wheel as a key: the app's own codes, unused by Windows
     INPUT_VK_WHEEL_DOWN = 0x89,
     INPUT_VK_LMENU = 0xA4,
     INPUT_VK_RMENU = 0xA5

@@ -47,7 +47,6 @@ extern "C" int host_posix_vk_from_scancode(int scancode) {
         return 0xA1;
     case 230: // right Alt
         return 0xA5;
-    default:
-        return 0;
+    default: return 0;
     }
 }

@@ -199,21 +199,14 @@ extern "C" int pc_launcher_window(int *open_setup) {
                 result = 0;
                 break;
             case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
-            case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
-                fit_launcher(window, false);
-                break;
+            case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED: fit_launcher(window, false); break;
             case SDL_EVENT_DROP_FILE:
                 if (event.drop.data)
                     pcui::archive_drop(event.drop.data);
                 break;
-            case SDL_EVENT_WINDOW_FOCUS_GAINED:
-                pc_input_set_focus(1);
-                break;
-            case SDL_EVENT_WINDOW_FOCUS_LOST:
-                pc_input_set_focus(0);
-                break;
-            default:
-                break;
+            case SDL_EVENT_WINDOW_FOCUS_GAINED: pc_input_set_focus(1); break;
+            case SDL_EVENT_WINDOW_FOCUS_LOST: pc_input_set_focus(0); break;
+            default: break;
             }
             ui_lock();
             if (!ui_capture_sdl_event(&event))

@@ -10,8 +10,9 @@ void page_app_prefs() {
     ImGui::Spacing();
     setting_widget(olvane_settings_find("launcher", "skip"));
     setting_widget(olvane_settings_find("launcher", "check_updates"));
-    ImGui::TextWrapped("To reopen a skipped launcher, hold Shift or both shoulder buttons at startup, or use --launcher. "
-                       "Steam shortcuts open the launcher unless you choose to skip it.");
+    ImGui::TextWrapped(
+        "To reopen a skipped launcher, hold Shift or both shoulder buttons at startup, or use --launcher. "
+        "Steam shortcuts open the launcher unless you choose to skip it.");
 }
 
 } // namespace pcui

@@ -25,7 +25,8 @@ bool g_roster_read = false;
 const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 
 void read_roster() {
-    if (g_roster_read) return;
+    if (g_roster_read)
+        return;
     g_roster_read = true;
     g_roster = read_roster_file();
 }
@@ -34,7 +35,8 @@ void read_roster() {
 
 void hero_picker() {
     OlvaneSetting *setting = olvane_settings_find("cheats", "story_hero");
-    if (!setting) return;
+    if (!setting)
+        return;
     read_roster();
     bool locked = setting_locked(setting);
     int value = locked ? setting->value : setting->stored;
@@ -57,11 +59,13 @@ void hero_picker() {
     ImGui::SetNextItemWidth(std::max(14 * ImGui::GetFontSize(), std::min(fits, room)));
     ImGui::BeginDisabled(locked);
     if (ImGui::BeginCombo(friendly("cheats", "story_hero"), shown.c_str())) {
-        if (ImGui::Selectable(off, value < 0)) chosen = -1;
+        if (ImGui::Selectable(off, value < 0))
+            chosen = -1;
         ui_target("cheats.story_hero.off");
         for (const Fighter &f : g_roster) {
             ImGui::PushID(f.id);
-            if (ImGui::Selectable(f.name.c_str(), f.id == value)) chosen = f.id;
+            if (ImGui::Selectable(f.name.c_str(), f.id == value))
+                chosen = f.id;
             ImGui::PopID();
             ui_target(("cheats.story_hero." + std::to_string(f.id)).c_str());
         }
@@ -71,10 +75,13 @@ void hero_picker() {
     ui_target("cheats.story_hero");
     if ((ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) || ImGui::IsItemFocused()) && setting->help)
         set_help_text(setting->help);
-    if (setting->help) item_tooltip(setting->help);
-    if (chosen != value && olvane_settings_set("cheats", "story_hero", chosen) > 0) ui_save_settings();
+    if (setting->help)
+        item_tooltip(setting->help);
+    if (chosen != value && olvane_settings_set("cheats", "story_hero", chosen) > 0)
+        ui_save_settings();
 
-    if (locked) ImGui::TextDisabled("%s", lock_line(setting).c_str());
+    if (locked)
+        ImGui::TextDisabled("%s", lock_line(setting).c_str());
     if (g_roster.empty()) {
         // Wrapped: the line is longer than a narrow window's page.
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
@@ -92,16 +99,19 @@ void permanent_unlocks() {
         ImGui::TextWrapped("Unlock all is enabled. Turning it off does not undo saved unlocks.");
         bool off = ImGui::Button("Turn off unlock all");
         ui_target("cheats.unlock_all.off");
-        if (off && olvane_settings_set("debug", "unlock_all", 0) >= 0) ui_save_settings();
+        if (off && olvane_settings_set("debug", "unlock_all", 0) >= 0)
+            ui_save_settings();
     } else {
-        if (ImGui::Button("Unlock all fighters and venues...")) ImGui::OpenPopup("Permanent unlocks");
+        if (ImGui::Button("Unlock all fighters and venues..."))
+            ImGui::OpenPopup("Permanent unlocks");
         ui_target("cheats.unlock_all");
     }
 
     float scale = ui_scale();
     ImVec2 area = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(std::max(1.0f, area.x - 24), std::max(1.0f, area.y - 24)));
-    if (!ImGui::BeginPopupModal("Permanent unlocks", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!ImGui::BeginPopupModal("Permanent unlocks", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, std::min(420 * scale, area.x - 80)));
     ImGui::TextWrapped("This can permanently save unlocks to your Story profile. Turning it off will not restore your "
                        "previous progress. Back up your saves in Help first.");
@@ -112,7 +122,8 @@ void permanent_unlocks() {
     bool cancel = ImGui::Button("Cancel");
     ui_target("cheats.unlock_all.cancel");
     if (enable) {
-        if (olvane_settings_set("debug", "unlock_all", 1) >= 0) ui_save_settings();
+        if (olvane_settings_set("debug", "unlock_all", 1) >= 0)
+            ui_save_settings();
         ImGui::CloseCurrentPopup();
     } else if (cancel || back_pressed_now()) {
         ImGui::CloseCurrentPopup();

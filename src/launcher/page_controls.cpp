@@ -189,9 +189,10 @@ void player_line(int slot, const InputPadMap &map) {
 }
 
 void page_pad_buttons() {
-    ImGui::TextWrapped("Which physical button acts as each Xbox control. Choose from the list, or press Detect and then "
-                       "the button on your pad. Names are positional: south is the bottom face button (Xbox A, "
-                       "PlayStation cross), east the right one, west the left, north the top.");
+    ImGui::TextWrapped(
+        "Which physical button acts as each Xbox control. Choose from the list, or press Detect and then "
+        "the button on your pad. Names are positional: south is the bottom face button (Xbox A, "
+        "PlayStation cross), east the right one, west the left, north the top.");
     if (ImGui::Button("Reset controller bindings")) {
         for (int control = 0; control < INPUT_PAD_CONTROL_COUNT; ++control)
             olvane_settings_reset_to_default("gamepad", xbox_InputMap_ControlName(control));
@@ -250,7 +251,8 @@ void page_controllers() {
         ImGui::TextWrapped("0 means Automatic. Reserved slots let controllers join after the game starts.");
         settings_group("input", {"backend"});
         settings_group("gamepad", {"left_stick", "right_stick"});
-        settings_group("input", {"rumble_floor", "rumble_min_ms", "rumble_on_connect", "hide_cursor", "confine_cursor"});
+        settings_group("input",
+                       {"rumble_floor", "rumble_min_ms", "rumble_on_connect", "hide_cursor", "confine_cursor"});
         reset_topic("Reset controls to factory defaults", {"input", "gamepad", "keyboard"});
     }
 }

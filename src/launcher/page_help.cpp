@@ -46,7 +46,8 @@ void save_import_dialog() {
     ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowSize(ImVec2(std::min(650 * scale, display.x - 24), std::min(580 * scale, display.y - 24)),
                              ImGuiCond_Appearing);
-    if (!ImGui::BeginPopupModal("Import saves")) return;
+    if (!ImGui::BeginPopupModal("Import saves"))
+        return;
     bool busy = save_import_busy();
 
     ImGui::BeginChild("import content", ImVec2(0, -1.4f * ImGui::GetFrameHeightWithSpacing()));
@@ -56,16 +57,20 @@ void save_import_dialog() {
     if (ImGui::InputTextWithHint("##save source", "Save file or folder path", g_save_source, k_source_room))
         save_import_clear();
     ui_target("save_import.source");
-    if (ImGui::Button("Choose file...")) save_import_choose(false);
+    if (ImGui::Button("Choose file..."))
+        save_import_choose(false);
     ui_target("save_import.file");
     ImGui::SameLine();
-    if (ImGui::Button("Choose folder...")) save_import_choose(true);
+    if (ImGui::Button("Choose folder..."))
+        save_import_choose(true);
     ui_target("save_import.folder");
-    if (ImGui::Checkbox("Include shared unlocks (Options)", &g_save_options)) save_import_clear();
+    if (ImGui::Checkbox("Include shared unlocks (Options)", &g_save_options))
+        save_import_clear();
     item_tooltip("Transfers shared fighter, venue and music unlocks, keeping native preferences and leaderboards. "
                  "Start the game once first. Enable replacement too, since Options already exists.");
     ui_target("save_import.options");
-    if (ImGui::Checkbox("Back up and replace matching profiles", &g_save_replace)) save_import_clear();
+    if (ImGui::Checkbox("Back up and replace matching profiles", &g_save_replace))
+        save_import_clear();
     item_tooltip("Existing profiles are kept by default. Replacement first backs up the entire old profile folder.");
     ui_target("save_import.replace");
     ImGui::TextUnformatted("Replacements are backed up in save/import-backup-... folders.");
@@ -74,9 +79,11 @@ void save_import_dialog() {
 
     const SaveImportView &view = save_import_view();
     if (!view.status.empty()) {
-        if (view.failed) ImGui::PushStyleColor(ImGuiCol_Text, k_failed_colour);
+        if (view.failed)
+            ImGui::PushStyleColor(ImGuiCol_Text, k_failed_colour);
         ImGui::TextWrapped("%s", view.status.c_str());
-        if (view.failed) ImGui::PopStyleColor();
+        if (view.failed)
+            ImGui::PopStyleColor();
     }
     if (!view.rows.empty()) {
         const ImGuiTableFlags flags =
@@ -102,17 +109,20 @@ void save_import_dialog() {
 
     std::string source = g_save_source;
     ImGui::BeginDisabled(busy || source.empty());
-    if (ImGui::Button("Check saves")) save_import_start(source, g_save_options, g_save_replace, false);
+    if (ImGui::Button("Check saves"))
+        save_import_start(source, g_save_options, g_save_replace, false);
     ImGui::EndDisabled();
     ui_target("save_import.check");
     ImGui::SameLine();
     ImGui::BeginDisabled(busy || view.token.empty() || view.count == 0);
-    if (ImGui::Button("Import")) save_import_start(source, g_save_options, g_save_replace, true);
+    if (ImGui::Button("Import"))
+        save_import_start(source, g_save_options, g_save_replace, true);
     ImGui::EndDisabled();
     ui_target("save_import.apply");
     ImGui::SameLine();
     ImGui::BeginDisabled(busy);
-    if (ImGui::Button("Close")) ImGui::CloseCurrentPopup();
+    if (ImGui::Button("Close"))
+        ImGui::CloseCurrentPopup();
     ImGui::EndDisabled();
     ui_target("save_import.close");
     ImGui::EndPopup();
@@ -127,9 +137,13 @@ struct FolderRow {
 };
 
 const FolderRow k_folder_rows[] = {
-    {"Data", Folder::Data, false},          {"Saves", Folder::Saves, false},      {"Mods", Folder::Mods, false},
-    {"Installation", Folder::Install, false}, {"Settings file", Folder::Settings, true},
-    {"Play logs", Folder::Logs, false},     {"Game logs", Folder::GameLogs, false},
+    {"Data", Folder::Data, false},
+    {"Saves", Folder::Saves, false},
+    {"Mods", Folder::Mods, false},
+    {"Installation", Folder::Install, false},
+    {"Settings file", Folder::Settings, true},
+    {"Play logs", Folder::Logs, false},
+    {"Game logs", Folder::GameLogs, false},
 };
 
 void folder_row(int index, const FolderRow &row) {
@@ -137,21 +151,26 @@ void folder_row(int index, const FolderRow &row) {
     ImGui::SeparatorText(row.label);
     if (row.folder == Folder::Saves) {
         ImGui::BeginDisabled(mod_busy());
-        if (ImGui::Button("Import saves...")) ImGui::OpenPopup("Import saves");
+        if (ImGui::Button("Import saves..."))
+            ImGui::OpenPopup("Import saves");
         ImGui::EndDisabled();
         ui_target("save_import.open");
         save_import_dialog();
     }
     std::string path = folder_path(row.folder);
-    if (path.empty()) ImGui::TextWrapped("Not available for this run");
-    else ImGui::TextWrapped("%s", path.c_str());
+    if (path.empty())
+        ImGui::TextWrapped("Not available for this run");
+    else
+        ImGui::TextWrapped("%s", path.c_str());
     bool open = ImGui::Button("Open");
     ui_target((std::string("Open ") + row.label).c_str());
     ImGui::SameLine();
     bool copy = ImGui::Button("Copy path");
     ui_target((std::string("Copy ") + row.label).c_str());
-    if (open) open_path(path, row.reveal);
-    if (copy) copy_text(path);
+    if (open)
+        open_path(path, row.reveal);
+    if (copy)
+        copy_text(path);
     ImGui::PopID();
 }
 
@@ -161,14 +180,17 @@ bool g_reset_confirm = false;
 
 void reset_everything() {
     const char *title = "Reset every setting?";
-    if (!g_reset_confirm) return;
-    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+    if (!g_reset_confirm)
+        return;
+    if (!ImGui::IsPopupOpen(title))
+        ImGui::OpenPopup(title);
     ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0),
                                         ImVec2(std::max(1.0f, display.x - 24), std::max(1.0f, display.y - 24)));
     bool open = true;
     if (!ImGui::BeginPopupModal(title, &open, ImGuiWindowFlags_AlwaysAutoResize)) {
-        if (!open) g_reset_confirm = false; // the title bar's close button
+        if (!open)
+            g_reset_confirm = false; // the title bar's close button
         return;
     }
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, std::min(420 * ui_scale(), display.x - 80)));
@@ -184,7 +206,8 @@ void reset_everything() {
     if (reset) {
         for (size_t i = 0, n = olvane_settings_count(); i < n; ++i) {
             const OlvaneSetting *s = olvane_settings_at(i);
-            if (s) olvane_settings_reset_to_default(s->section, s->key);
+            if (s)
+                olvane_settings_reset_to_default(s->section, s->key);
         }
         ui_save_settings();
     }
@@ -210,9 +233,9 @@ void page_debug() {
                        "before it; a crash or a hang saves one by itself. Bundles hold the game's own pictures and "
                        "sound: keep them on this computer. Read one with scripts/bug-bundle.py.");
     ImGui::Indent();
-    settings_group("debug", {"mark_key", "mark_pad", "record_fps", "record_seconds", "record_audio",
-                             "record_game_state", "auto_bundle_hitch_ms", "hang_seconds", "keep_sessions",
-                             "record_guest_ram"});
+    settings_group("debug",
+                   {"mark_key", "mark_pad", "record_fps", "record_seconds", "record_audio", "record_game_state",
+                    "auto_bundle_hitch_ms", "hang_seconds", "keep_sessions", "record_guest_ram"});
     ImGui::Unindent();
 }
 
@@ -226,19 +249,23 @@ void page_maintenance(UiMode) {
     ImGui::SeparatorText("Repair game");
     ImGui::TextWrapped("Repair checks this version's files and rebuilds what is missing; Clean Rebuild builds it "
                        "again from nothing. Your saves and settings are kept.");
-    if (ImGui::Button("Repair or rebuild...")) request_maintenance();
+    if (ImGui::Button("Repair or rebuild..."))
+        request_maintenance();
     ui_target("Maintenance");
 
     for (int i = 0; i < 7; ++i)
-        if (i != 6 || logs_apart) folder_row(i, k_folder_rows[i]);
+        if (i != 6 || logs_apart)
+            folder_row(i, k_folder_rows[i]);
 
     ImGui::SeparatorText("Files");
     const char *settings = pc_settings_path();
     ImGui::TextWrapped("Settings are saved as you change them in: %s", settings ? settings : "");
-    if (ImGui::Button("Show settings file")) open_path(folder_path(Folder::Settings), true);
+    if (ImGui::Button("Show settings file"))
+        open_path(folder_path(Folder::Settings), true);
     ui_target("help.show_settings");
     ImGui::SameLine();
-    if (ImGui::Button("Reset every setting to default")) g_reset_confirm = true;
+    if (ImGui::Button("Reset every setting to default"))
+        g_reset_confirm = true;
     ui_target("help.reset_all");
     reset_everything();
 
@@ -249,14 +276,16 @@ void page_maintenance(UiMode) {
     ImGui::SeparatorText("Uninstall");
     ImGui::TextWrapped("Removes the game from this computer, with its Steam shortcut and this app. You choose whether "
                        "its data folder goes too; your saves are copied first.");
-    if (ImGui::Button("Uninstall...")) pc_app_open_uninstall();
+    if (ImGui::Button("Uninstall..."))
+        pc_app_open_uninstall();
     ui_target("Uninstall");
 
     // The diagnostics sit under the page, folded away.
     ImGui::Spacing();
     bool diagnostics = ImGui::CollapsingHeader("Developer diagnostics");
     ui_target("help.diagnostics");
-    if (diagnostics) page_debug();
+    if (diagnostics)
+        page_debug();
 }
 
 } // namespace pcui

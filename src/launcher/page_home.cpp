@@ -20,17 +20,15 @@ struct Destination {
 
 // Two columns, filled row by row.
 const Destination g_destinations[] = {
-    {"Settings", "Settings", "Advanced", 1},
-    {"Controls", "Configure", nullptr, 2},
-    {"Mods##Mods", "Mods", nullptr, 3},
-    {"Songs", "Songs", nullptr, 5},
-    {"Help", "Help", nullptr, 4},
+    {"Settings", "Settings", "Advanced", 1}, {"Controls", "Configure", nullptr, 2}, {"Mods##Mods", "Mods", nullptr, 3},
+    {"Songs", "Songs", nullptr, 5},          {"Help", "Help", nullptr, 4},
 };
 
 void draw_hero(float width, float height, float s) {
     float hero_width = width * 0.3f;
     ImGui::BeginChild("hero", ImVec2(hero_width, height), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                          ImGuiWindowFlags_NoBackground);
     ImVec2 origin = ImGui::GetWindowPos();
     pcui::brickwork(origin, ImVec2(hero_width, height), s);
     ImGui::TextWrapped("VELDMOOR / 2004 / OLVANE");
@@ -47,12 +45,14 @@ void draw_hold_reason() {
         reason = "Finishing save import. Play will be available when it finishes.";
     else if (pcui::mod_busy())
         reason = "Finishing a mod operation. Play will be available when it finishes.";
-    if (reason) ImGui::TextWrapped("%s", reason);
+    if (reason)
+        ImGui::TextWrapped("%s", reason);
 }
 
 void draw_last_error() {
     std::string message = pcui::last_error();
-    if (message.empty()) return;
+    if (message.empty())
+        return;
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.5f, 0.45f, 1.0f));
     ImGui::TextWrapped("The game stopped with an error last time:");
     ImGui::PopStyleColor();
@@ -61,21 +61,27 @@ void draw_last_error() {
     ImGui::PopTextWrapPos();
     bool dismiss = ImGui::SmallButton("Dismiss");
     ui_target("Dismiss error");
-    if (dismiss) pcui::last_error(true);
+    if (dismiss)
+        pcui::last_error(true);
 }
 
 int draw_destinations(const char *focus, float s) {
     int route = 0;
-    if (!ImGui::BeginTable("destinations", 2, ImGuiTableFlags_SizingStretchSame)) return 0;
+    if (!ImGui::BeginTable("destinations", 2, ImGuiTableFlags_SizingStretchSame))
+        return 0;
     for (const Destination &d : g_destinations) {
         ImGui::TableNextColumn();
         const char *label = d.label;
         // The hidden id keeps one identity for focus, navigation and scripts whichever label shows.
-        if (d.route == 3 && pcui::mod_updates_available() > 0) label = "Mods (Updates Available)##Mods";
-        if (focus && std::strcmp(focus, d.target) == 0) ImGui::SetKeyboardFocusHere();
-        if (pcui::navigation_button(label, ImVec2(-FLT_MIN, 44 * s))) route = d.route;
+        if (d.route == 3 && pcui::mod_updates_available() > 0)
+            label = "Mods (Updates Available)##Mods";
+        if (focus && std::strcmp(focus, d.target) == 0)
+            ImGui::SetKeyboardFocusHere();
+        if (pcui::navigation_button(label, ImVec2(-FLT_MIN, 44 * s)))
+            route = d.route;
         ui_target(d.target);
-        if (d.alias) ui_target(d.alias);
+        if (d.alias)
+            ui_target(d.alias);
     }
     ImGui::EndTable();
     return route;
@@ -86,7 +92,8 @@ int draw_destinations(const char *focus, float s) {
 extern "C" UiHomeResult ui_launcher_home(float width, float height, const char *focus) {
     UiHomeResult result{};
     float s = ImGui::GetStyle().FontScaleMain > 0 ? ImGui::GetStyle().FontScaleMain : 1.0f;
-    if (pcui::home_hero_shown(width, height, s)) draw_hero(width, height, s);
+    if (pcui::home_hero_shown(width, height, s))
+        draw_hero(width, height, s);
 
     ImGui::BeginChild("home tasks", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
     pcui::heading("READY TO PLAY", 26 * s);
@@ -126,9 +133,11 @@ extern "C" void ui_home_devices(void) {
     bool any = false;
     for (int slot = 0; slot < 4; ++slot) {
         char name[64] = {0};
-        if (xbox_HostInputSlotInfo(slot, name, sizeof name) == INPUT_HOST_SLOT_EMPTY) continue;
+        if (xbox_HostInputSlotInfo(slot, name, sizeof name) == INPUT_HOST_SLOT_EMPTY)
+            continue;
         any = true;
         ImGui::TextWrapped("Player %d: %s", slot + 1, name);
     }
-    if (!any) ImGui::TextDisabled("No controller connected / keyboard available");
+    if (!any)
+        ImGui::TextDisabled("No controller connected / keyboard available");
 }

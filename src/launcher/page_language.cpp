@@ -10,7 +10,8 @@ const ImVec4 k_prompt_colour(1.0f, 0.75f, 0.2f, 1.0f);
 
 void overlay_key_row() {
     OlvaneSetting *setting = olvane_settings_find("ui", "overlay_key");
-    if (!setting) return;
+    if (!setting)
+        return;
     ImGui::AlignTextToFramePadding(); // level with the Change button beside it
     ImGui::Text("%s:", friendly("ui", "overlay_key"));
     ImGui::SameLine();
@@ -21,7 +22,8 @@ void overlay_key_row() {
     ImGui::TextUnformatted(setting->stored_text);
     ImGui::SameLine();
     // One key opens the overlay, so a new one replaces the old.
-    if (ImGui::Button("Change##overlaykey")) ui_capture_start(UI_CAPTURE_KEY, "ui", "overlay_key", false);
+    if (ImGui::Button("Change##overlaykey"))
+        ui_capture_start(UI_CAPTURE_KEY, "ui", "overlay_key", false);
     ui_target("ui.overlay_key");
 }
 
@@ -31,9 +33,10 @@ void page_general(UiMode) {
     ImGui::SeparatorText("In-game overlay");
     overlay_key_row();
     setting_widget(olvane_settings_find("ui", "overlay_pad"));
-    ImGui::TextWrapped("The overlay opens and closes with the key above or the pad buttons. A combination joined with + "
-                       "(for example left_stick_click+right_stick_click) is held for half a second. While it is open "
-                       "the game sees no input and keeps running.");
+    ImGui::TextWrapped(
+        "The overlay opens and closes with the key above or the pad buttons. A combination joined with + "
+        "(for example left_stick_click+right_stick_click) is held for half a second. While it is open "
+        "the game sees no input and keeps running.");
 
     ImGui::SeparatorText("Language and subtitles");
     settings_group("language", {"game", "story_subtitles", "voice_subtitles", "subtitle_size"});

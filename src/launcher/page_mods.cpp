@@ -63,11 +63,14 @@ const ManagedMod *managed_mod(const std::string &folder) {
 
 // What the table and the Load Order modal call a group.
 std::string display_name(const ModGroup &group) {
-    if (group.builtin || group.members.empty() || group.members.front() >= g_packs.size()) return group.name;
+    if (group.builtin || group.members.empty() || group.members.front() >= g_packs.size())
+        return group.name;
     const Pack &first = g_packs[group.members.front()];
     const ManagedMod *managed = managed_mod(first.name);
-    if (managed && !managed->name.empty()) return managed->name;
-    if (first.language && !first.title.empty()) return first.title;
+    if (managed && !managed->name.empty())
+        return managed->name;
+    if (first.language && !first.title.empty())
+        return first.title;
     return group.name;
 }
 
@@ -80,7 +83,8 @@ void refresh_packs(bool force) {
     std::string language = get_text("language", "pack");
     std::string key = packs + "\n" + language;
     std::string path = folder_path(Folder::Mods);
-    if (!force && g_pack_read && key == g_pack_key && path == g_pack_path) return;
+    if (!force && g_pack_read && key == g_pack_key && path == g_pack_path)
+        return;
     g_pack_read = true;
     g_pack_key = key;
     g_pack_path = path;
@@ -115,7 +119,8 @@ void save_packs() {
         return;
     }
     // A list held by the environment is this run's only; writing it would save it to the file for good.
-    if (!olvane_settings_from_env("textures", "packs")) olvane_settings_set_text("textures", "packs", text.c_str());
+    if (!olvane_settings_from_env("textures", "packs"))
+        olvane_settings_set_text("textures", "packs", text.c_str());
     if (!olvane_settings_from_env("language", "pack"))
         olvane_settings_set_text("language", "pack", selected_language(g_packs).c_str());
     ui_save_settings();
@@ -144,8 +149,10 @@ void group_row(const ModGroup &group, const Locks &locks, bool textures_on) {
     std::size_t selected = 0;
     bool valid = true;
     for (std::size_t i : group.members) {
-        if (g_packs[i].selected) ++selected;
-        if (!g_packs[i].problem.empty()) valid = false;
+        if (g_packs[i].selected)
+            ++selected;
+        if (!g_packs[i].problem.empty())
+            valid = false;
     }
     const ManagedMod *managed = managed_mod(first.name);
 
@@ -158,7 +165,8 @@ void group_row(const ModGroup &group, const Locks &locks, bool textures_on) {
     ImGui::BeginDisabled(locked || (!valid && selected == 0));
     if (ImGui::Checkbox("##on", &on)) {
         select_mod(g_packs, group, on);
-        if (on && !first.language) olvane_settings_set("textures", "enabled", 1);
+        if (on && !first.language)
+            olvane_settings_set("textures", "enabled", 1);
         save_packs();
     }
     ImGui::EndDisabled();
@@ -169,7 +177,9 @@ void group_row(const ModGroup &group, const Locks &locks, bool textures_on) {
     if (first.language)
         ImGui::TextDisabled("%s", managed ? "Language mod (project catalogue)" : "Language mod (local)");
     else
-        ImGui::TextDisabled("%s", group.builtin ? "Built-in / generated locally" : managed ? "Project catalogue" : "Local mod");
+        ImGui::TextDisabled("%s", group.builtin ? "Built-in / generated locally"
+                                  : managed     ? "Project catalogue"
+                                                : "Local mod");
     if (group.builtin && ImGui::TreeNode("Components and details")) {
         ImGui::TextWrapped("Generated from your own dump. Transparency textures preserve menu edges; material-channel "
                            "textures preserve surface data. Both belong to Upscaled Original Textures.");
@@ -178,36 +188,41 @@ void group_row(const ModGroup &group, const Locks &locks, bool textures_on) {
         ImGui::TreePop();
     }
     for (std::size_t i : group.members) {
-        if (!g_packs[i].problem.empty()) ImGui::TextWrapped("%s", g_packs[i].problem.c_str());
+        if (!g_packs[i].problem.empty())
+            ImGui::TextWrapped("%s", g_packs[i].problem.c_str());
         auto conflict = g_pack_conflicts.find(g_packs[i].name);
         if (conflict != g_pack_conflicts.end() && !conflict->second.empty())
             ImGui::TextWrapped("%s", conflict->second.c_str());
     }
     if (managed) {
         if (managed->rollback) {
-            if (ImGui::SmallButton("Restore previous version")) mod_job("rollback", first.name);
+            if (ImGui::SmallButton("Restore previous version"))
+                mod_job("rollback", first.name);
             target("mod.rollback." + first.name);
         }
         ImGui::BeginDisabled(first.selected);
-        if (ImGui::SmallButton("Uninstall mod")) mod_job("remove", first.name);
+        if (ImGui::SmallButton("Uninstall mod"))
+            mod_job("remove", first.name);
         ImGui::EndDisabled();
         target("mod.remove." + first.name);
-        if (first.selected) ImGui::TextWrapped("Disable before uninstalling.");
+        if (first.selected)
+            ImGui::TextWrapped("Disable before uninstalling.");
     }
 
     ImGui::TableNextColumn();
-    const char *status = !valid                                  ? "Needs attention"
-                         : selected == 0                         ? "Installed - off"
-                         : !first.language && !textures_on       ? "Globally off"
-                         : selected < group.members.size()       ? "Partly enabled"
-                                                                 : "On next launch";
+    const char *status = !valid                            ? "Needs attention"
+                         : selected == 0                   ? "Installed - off"
+                         : !first.language && !textures_on ? "Globally off"
+                         : selected < group.members.size() ? "Partly enabled"
+                                                           : "On next launch";
     ImGui::TextWrapped("%s", status);
     if (group.builtin) {
         ImGui::TextDisabled("%zu component%s", group.members.size(), group.members.size() == 1 ? "" : "s");
         if (group.members.size() == 1)
             wrapped_disabled("Only one generated component found. Setup can generate the full set.");
     }
-    if (managed) ImGui::TextDisabled("%s", managed->version.c_str());
+    if (managed)
+        ImGui::TextDisabled("%s", managed->version.c_str());
     ImGui::PopID();
 }
 
@@ -222,12 +237,16 @@ void installed_table(ModCategory category, const Locks &locks) {
         ImGui::TableSetupColumn("Status", ImGuiTableColumnFlags_WidthFixed, status_width);
         ImGui::TableHeadersRow();
         for (const ModGroup &group : g_mod_groups) {
-            if (group.members.empty() || group.members.front() >= g_packs.size()) continue;
+            if (group.members.empty() || group.members.front() >= g_packs.size())
+                continue;
             const Pack &first = g_packs[group.members.front()];
             // Saved names without a folder are listed below the table instead.
-            if (!group.builtin && first.problem == k_not_installed) continue;
-            if (first.fighter) continue;
-            if (first.language != (category == ModCategory::Language)) continue;
+            if (!group.builtin && first.problem == k_not_installed)
+                continue;
+            if (first.fighter)
+                continue;
+            if (first.language != (category == ModCategory::Language))
+                continue;
             group_row(group, locks, textures_on);
         }
         ImGui::EndTable();
@@ -237,15 +256,18 @@ void installed_table(ModCategory category, const Locks &locks) {
 
 void unavailable_selections(const Locks &locks) {
     bool any = std::any_of(g_packs.begin(), g_packs.end(), [](const Pack &p) { return p.problem == k_not_installed; });
-    if (!any) return;
+    if (!any)
+        return;
     bool open = ImGui::CollapsingHeader("Unavailable saved pack selections");
     ui_target("mods.unavailable");
-    if (!open) return;
+    if (!open)
+        return;
     ImGui::TextWrapped("These saved names have no installed folder. They are not extra components that need "
                        "downloading. Existing selections are kept until you change them.");
     for (std::size_t i = 0; i < g_packs.size(); ++i) {
         Pack &pack = g_packs[i];
-        if (pack.problem != k_not_installed) continue;
+        if (pack.problem != k_not_installed)
+            continue;
         ImGui::PushID(static_cast<int>(i));
         bool on = pack.selected;
         ImGui::BeginDisabled((pack.language ? locks.language : locks.packs) || mod_busy());
@@ -269,9 +291,11 @@ void load_order_modal(bool locked) {
     float s = ui_scale();
     ImVec2 size(std::min(760 * s, work->WorkSize.x - 24), std::min(460 * s, work->WorkSize.y - 24));
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
-    ImGui::SetNextWindowPos(ImVec2(work->WorkPos.x + work->WorkSize.x * 0.5f, work->WorkPos.y + work->WorkSize.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal("Load Order", nullptr)) return;
+    ImGui::SetNextWindowPos(
+        ImVec2(work->WorkPos.x + work->WorkSize.x * 0.5f, work->WorkPos.y + work->WorkSize.y * 0.5f),
+        ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal("Load Order", nullptr))
+        return;
     ImGui::TextWrapped("Highest priority at the top. Mods above override matching textures from mods below. "
                        "Priority is shown in descending order.");
 
@@ -286,32 +310,39 @@ void load_order_modal(bool locked) {
             std::vector<ModGroup> rows = priority_groups(g_packs, g_mod_groups);
             std::size_t number = 0;
             for (const Pack &pack : g_packs)
-                if (pack.selected && !pack.language) ++number;
+                if (pack.selected && !pack.language)
+                    ++number;
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 const ModGroup &row = rows[r];
                 std::size_t members = row.members.size();
                 ImGui::PushID(row.id.c_str());
                 ImGui::TableNextRow();
                 ImGui::TableNextColumn();
-                if (members == 1) ImGui::Text("%zu", number);
-                else ImGui::Text("%zu - %zu", number, number - members + 1);
+                if (members == 1)
+                    ImGui::Text("%zu", number);
+                else
+                    ImGui::Text("%zu - %zu", number, number - members + 1);
                 number -= std::min(number, members);
 
                 ImGui::TableNextColumn();
                 ImGui::TextWrapped("%s", display_name(row).c_str());
-                if (row.builtin && members > 1) ImGui::TextDisabled("Both built-in components");
+                if (row.builtin && members > 1)
+                    ImGui::TextDisabled("Both built-in components");
                 const Pack &first = g_packs[row.members.front()];
-                if (!first.problem.empty()) wrapped_disabled((first.problem + " (saved selection)").c_str());
+                if (!first.problem.empty())
+                    wrapped_disabled((first.problem + " (saved selection)").c_str());
 
                 ImGui::TableNextColumn();
                 bool moved = false;
                 ImGui::BeginDisabled(r == 0);
-                if (ImGui::SmallButton("Higher")) moved = move_priority(g_packs, g_mod_groups, r, Toward::Higher);
+                if (ImGui::SmallButton("Higher"))
+                    moved = move_priority(g_packs, g_mod_groups, r, Toward::Higher);
                 ImGui::EndDisabled();
                 target("pack.higher." + row.id);
                 target("pack.later." + row.id);
                 ImGui::BeginDisabled(r + 1 == rows.size());
-                if (ImGui::SmallButton("Lower")) moved = move_priority(g_packs, g_mod_groups, r, Toward::Lower);
+                if (ImGui::SmallButton("Lower"))
+                    moved = move_priority(g_packs, g_mod_groups, r, Toward::Lower);
                 ImGui::EndDisabled();
                 target("pack.lower." + row.id);
                 target("pack.earlier." + row.id);
@@ -340,8 +371,10 @@ void load_order_modal(bool locked) {
 // ---- Catalogue ------------------------------------------------------------------------------------------------------
 
 ModCategory row_category(const ModRow &row) {
-    if (row.category == "fighters") return ModCategory::Fighters;
-    if (row.category == "language") return ModCategory::Language;
+    if (row.category == "fighters")
+        return ModCategory::Fighters;
+    if (row.category == "language")
+        return ModCategory::Language;
     return ModCategory::Textures;
 }
 
@@ -357,40 +390,50 @@ void mod_catalogue(ModCategory category) {
         }
         ui_target("mods.testing-versions");
     }
-    if (ImGui::Button("Refresh catalogue")) mod_start("refresh");
+    if (ImGui::Button("Refresh catalogue"))
+        mod_start("refresh");
     ui_target("mods.catalogue-refresh");
     ImGui::EndDisabled();
     if (category != ModCategory::Fighters) {
         if (busy) {
             ImGui::SameLine();
-            if (ImGui::Button("Cancel")) mod_cancel();
+            if (ImGui::Button("Cancel"))
+                mod_cancel();
             ui_target("mods.cancel");
         }
-        if (!mod_status().empty()) ImGui::TextWrapped("%s", mod_status().c_str());
+        if (!mod_status().empty())
+            ImGui::TextWrapped("%s", mod_status().c_str());
     }
 
     const ModView &view = mod_view();
-    if (!view.catalogue.empty()) ImGui::TextWrapped("%s", view.catalogue.c_str());
+    if (!view.catalogue.empty())
+        ImGui::TextWrapped("%s", view.catalogue.c_str());
     bool shown = false;
     for (const ModRow &row : view.catalogue_mods) {
-        if (row_category(row) != category) continue;
+        if (row_category(row) != category)
+            continue;
         shown = true;
         ImGui::PushID(row.id.c_str());
         ImGui::Separator();
         ImGui::TextWrapped("%s", row.name.c_str());
-        if (!row.authors.empty()) ImGui::TextWrapped("By %s", row.authors.c_str());
-        if (!row.description.empty()) ImGui::TextWrapped("%s", row.description.c_str());
+        if (!row.authors.empty())
+            ImGui::TextWrapped("By %s", row.authors.c_str());
+        if (!row.description.empty())
+            ImGui::TextWrapped("%s", row.description.c_str());
         if (row.revoked)
             ImGui::TextWrapped("Installed version withdrawn from the catalogue. Disable it or choose a reviewed "
                                "replacement.");
-        if (!row.installed.empty()) ImGui::TextWrapped("Installed: %s", row.installed.c_str());
+        if (!row.installed.empty())
+            ImGui::TextWrapped("Installed: %s", row.installed.c_str());
         if (!row.latest.empty())
-            ImGui::TextWrapped("Available: %s / %.1f MB", row.latest.c_str(), static_cast<double>(row.bytes) / 1000000.0);
+            ImGui::TextWrapped("Available: %s / %.1f MB", row.latest.c_str(),
+                               static_cast<double>(row.bytes) / 1000000.0);
         else
             ImGui::TextWrapped("No compatible version for this runtime and selected channel.");
         if (row.channel == "prerelease")
             ImGui::TextWrapped("Testing version: please report problems before the final release.");
-        if (!row.load_after.empty()) ImGui::TextWrapped("Suggested after: %s", row.load_after.c_str());
+        if (!row.load_after.empty())
+            ImGui::TextWrapped("Suggested after: %s", row.load_after.c_str());
 
         bool installed = !row.installed.empty();
         ImGui::BeginDisabled(busy || !row.compatible || (installed && !row.update));
@@ -400,7 +443,8 @@ void mod_catalogue(ModCategory category) {
         target("mod.install." + row.id);
         if (!row.page.empty()) {
             ImGui::SameLine();
-            if (ImGui::Button("View in the mod store")) open_path(row.page);
+            if (ImGui::Button("View in the mod store"))
+                open_path(row.page);
             target("mod.page." + row.id);
         }
         ImGui::PopID();
@@ -412,7 +456,8 @@ void mod_catalogue(ModCategory category) {
     ImGui::Separator();
     ImGui::TextWrapped("These mods are also listed on the project's community mod store. Install them here so the "
                        "launcher checks every file.");
-    if (ImGui::Button("Open the community mod store")) open_path(mod_store_community);
+    if (ImGui::Button("Open the community mod store"))
+        open_path(mod_store_community);
     ui_target("mods.community");
 }
 
@@ -448,17 +493,20 @@ void page_textures(ModCategory category) {
     }
 
     // Started once per process; a refused start (a job still runs) is tried again next frame.
-    if (browse && !catalogue_started && !mod_busy()) catalogue_started = mod_start("refresh");
+    if (browse && !catalogue_started && !mod_busy())
+        catalogue_started = mod_start("refresh");
     // The catalogue shows the status line itself, beside its Cancel: drawn here too it would read twice.
     if (browse) {
         mod_catalogue(category);
         return;
     }
-    if (!mod_status().empty()) ImGui::TextWrapped("%s", mod_status().c_str());
+    if (!mod_status().empty())
+        ImGui::TextWrapped("%s", mod_status().c_str());
 
     ImGui::SeparatorText("Installed mods");
     if (category == ModCategory::Textures) {
-        if (ImGui::Button("Generate upscaled textures")) pc_app_setup_hd();
+        if (ImGui::Button("Generate upscaled textures"))
+            pc_app_setup_hd();
         ui_target("mods.setup-hd");
         ImGui::TextWrapped("Upscaled Original Textures are higher-resolution versions of the original textures, "
                            "generated from your game copy. Find downloadable texture packs and language mods in the "
@@ -468,16 +516,20 @@ void page_textures(ModCategory category) {
         ImGui::TextWrapped("An interrupted installation needs recovery before Play. If recovery fails, files are "
                            "preserved in the data folder under mod-manager; see the status below.");
         ImGui::BeginDisabled(mod_busy());
-        if (ImGui::Button("Retry recovery")) mod_start("recover");
+        if (ImGui::Button("Retry recovery"))
+            mod_start("recover");
         ImGui::EndDisabled();
         ui_target("mods.recover");
     }
 
     if (packs_available() && olvane_settings_get("textures", "enabled", 0) == 0)
         ImGui::TextWrapped("Texture mods are globally off. Enable a mod below to turn them on.");
-    if (locks.packs) ImGui::TextWrapped("Pack selection is set for this run by OLVANE_TEXTURE_PACKS.");
-    if (locks.language) ImGui::TextWrapped("The language is set for this run by OLVANE_LANGUAGE_PACK.");
-    if (locks.enabled) ImGui::TextWrapped("Texture mod activation is locked by a launch environment override.");
+    if (locks.packs)
+        ImGui::TextWrapped("Pack selection is set for this run by OLVANE_TEXTURE_PACKS.");
+    if (locks.language)
+        ImGui::TextWrapped("The language is set for this run by OLVANE_LANGUAGE_PACK.");
+    if (locks.enabled)
+        ImGui::TextWrapped("Texture mod activation is locked by a launch environment override.");
 
     if (ImGui::Button("Refresh local mods")) {
         refresh_packs(true);
@@ -485,10 +537,12 @@ void page_textures(ModCategory category) {
     }
     ui_target("mods.local-refresh");
     ImGui::SameLine();
-    if (ImGui::Button("Open Mods Folder")) open_path(g_pack_path);
+    if (ImGui::Button("Open Mods Folder"))
+        open_path(g_pack_path);
 
     if (category == ModCategory::Textures) {
-        if (ImGui::Button("Load Order...")) ImGui::OpenPopup("Load Order");
+        if (ImGui::Button("Load Order..."))
+            ImGui::OpenPopup("Load Order");
         ui_target("mods.order");
         ImGui::TextWrapped("Enable installed mods below. Load Order sets which mod wins when textures overlap.");
     } else {
@@ -500,8 +554,10 @@ void page_textures(ModCategory category) {
     unavailable_selections(locks);
     if (g_packs.empty())
         ImGui::TextWrapped("No local packs found. Setup can generate Upscaled Original Textures from your own dump.");
-    if (category == ModCategory::Textures) load_order_modal(locks.packs);
-    if (!g_pack_status.empty()) ImGui::TextWrapped("%s", g_pack_status.c_str());
+    if (category == ModCategory::Textures)
+        load_order_modal(locks.packs);
+    if (!g_pack_status.empty())
+        ImGui::TextWrapped("%s", g_pack_status.c_str());
 
     bool advanced = ImGui::CollapsingHeader("Advanced mods");
     ui_target("mods.advanced");
@@ -509,7 +565,8 @@ void page_textures(ModCategory category) {
         setting_widget(olvane_settings_find("textures", "enabled"));
         OlvaneSetting *cache = olvane_settings_find("textures", "cache_mb");
         setting_widget(cache);
-        if (cache && cache->help) ImGui::TextWrapped("%s", cache->help);
+        if (cache && cache->help)
+            ImGui::TextWrapped("%s", cache->help);
         setting_widget(olvane_settings_find("textures", "packs"));
     }
 }
@@ -517,7 +574,8 @@ void page_textures(ModCategory category) {
 void fighter_zone(const char *zip, bool busy) {
     float width = std::max(50.0f, ImGui::GetContentRegionAvail().x);
     float height = 4 * ImGui::GetFontSize();
-    if (ImGui::InvisibleButton("fighter zip zone", ImVec2(width, height))) archive_choose();
+    if (ImGui::InvisibleButton("fighter zip zone", ImVec2(width, height)))
+        archive_choose();
     ui_target("mods.fighters.zone");
     bool hot = ImGui::IsItemHovered() && !busy;
     ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
@@ -527,7 +585,9 @@ void fighter_zone(const char *zip, bool busy) {
 
     std::string path = zip;
     std::size_t cut = path.find_last_of("/\\");
-    std::string first = path.empty() ? "Drop a Fighter ZIP here" : cut == std::string::npos ? path : path.substr(cut + 1);
+    std::string first = path.empty()               ? "Drop a Fighter ZIP here"
+                        : cut == std::string::npos ? path
+                                                   : path.substr(cut + 1);
     const char *second = path.empty() ? "or click here to browse for it"
                                       : "Ready. Press Install or update from ZIP, or click here to pick another file.";
     float middle = (min.y + max.y) * 0.5f;
@@ -546,32 +606,38 @@ void page_fighters() {
 
     bool busy = mod_busy();
     // A finished local install empties the line; a failed one keeps the path for another try.
-    if (was_running && !busy && !mod_failed() && mod_command() == "install-local") zip[0] = '\0';
+    if (was_running && !busy && !mod_failed() && mod_command() == "install-local")
+        zip[0] = '\0';
 
     ImGui::SeparatorText("Fighter Mod Support");
     ImGui::TextWrapped("Enable one or more fighter packs. Every fighter in a pack is enabled together. Changes apply "
                        "on Play; disabling a pack keeps its saved progress.");
     std::string handed;
-    if (archive_take(handed) && handed.size() < sizeof zip) std::snprintf(zip, sizeof zip, "%s", handed.c_str());
+    if (archive_take(handed) && handed.size() < sizeof zip)
+        std::snprintf(zip, sizeof zip, "%s", handed.c_str());
 
     ImGui::BeginDisabled(busy);
     fighter_zone(zip, busy);
-    if (ImGui::Button("Browse for ZIP...")) archive_choose();
+    if (ImGui::Button("Browse for ZIP..."))
+        archive_choose();
     ui_target("mods.fighters.browse");
     ImGui::SameLine();
     ImGui::BeginDisabled(zip[0] == '\0');
-    if (ImGui::Button("Install or update from ZIP")) mod_job("install-local", zip);
+    if (ImGui::Button("Install or update from ZIP"))
+        mod_job("install-local", zip);
     ImGui::EndDisabled();
     ui_target("mods.fighters.import");
     ImGui::SameLine();
-    if (ImGui::Button("Refresh Fighter packs")) mod_start("status");
+    if (ImGui::Button("Refresh Fighter packs"))
+        mod_start("status");
     ui_target("mods.fighters.refresh");
     ImGui::EndDisabled();
 
     const std::string &status = mod_status();
     if (busy) {
         ImGui::SameLine();
-        if (ImGui::Button("Cancel")) mod_cancel();
+        if (ImGui::Button("Cancel"))
+            mod_cancel();
         ui_target("mods.cancel");
         float fraction = mod_fraction();
         int elapsed = mod_elapsed();
@@ -586,7 +652,8 @@ void page_fighters() {
             ImGui::ProgressBar(-1.0f * static_cast<float>(ImGui::GetTime()), bar, overlay);
         }
         ui_target("mods.fighters.progress");
-        if (!status.empty()) ImGui::TextWrapped("%s", status.c_str());
+        if (!status.empty())
+            ImGui::TextWrapped("%s", status.c_str());
         if (fraction < 0 && mod_command() == "install-local")
             wrapped_disabled("A large pack can take a few minutes to prepare. The bar keeps moving while it works; "
                              "Cancel keeps what was installed before.");
@@ -607,29 +674,35 @@ void page_fighters() {
     for (const auto &entry : mod_view().installed) {
         const std::string &key = entry.first;
         const ManagedMod &mod = entry.second;
-        if (mod.category != "fighters") continue;
+        if (mod.category != "fighters")
+            continue;
         any = true;
         ImGui::Separator();
         ImGui::PushID(key.c_str());
         ImGui::BeginDisabled(busy);
         bool on = mod.enabled;
-        if (ImGui::Checkbox((mod.name + "##enabled").c_str(), &on)) mod_job(on ? "fighter-enable" : "fighter-disable", key);
+        if (ImGui::Checkbox((mod.name + "##enabled").c_str(), &on))
+            mod_job(on ? "fighter-enable" : "fighter-disable", key);
         target("mods.fighters.enable." + key);
         ImGui::Text("%s  |  %u fighter%s", mod.version.c_str(), static_cast<unsigned>(mod.fighters),
                     mod.fighters == 1 ? "" : "s");
         if (mod.rollback) {
-            if (ImGui::Button("Restore previous version")) mod_job("rollback", key);
+            if (ImGui::Button("Restore previous version"))
+                mod_job("rollback", key);
             target("mods.fighters.rollback." + key);
         }
         ImGui::BeginDisabled(mod.enabled);
-        if (ImGui::Button("Remove pack")) mod_job("remove", key);
+        if (ImGui::Button("Remove pack"))
+            mod_job("remove", key);
         ImGui::EndDisabled();
         target("mods.fighters.remove." + key);
-        if (mod.enabled) ImGui::TextWrapped("Disable this pack before removing it.");
+        if (mod.enabled)
+            ImGui::TextWrapped("Disable this pack before removing it.");
         ImGui::EndDisabled();
         ImGui::PopID();
     }
-    if (!any) ImGui::TextWrapped("No Fighter packs installed. Import a Fighter Mod Support ZIP above.");
+    if (!any)
+        ImGui::TextWrapped("No Fighter packs installed. Import a Fighter Mod Support ZIP above.");
     mod_catalogue(ModCategory::Fighters);
     // Taken after this frame's buttons: a job started now and over before the next frame still counts as run.
     was_running = mod_busy();
@@ -643,7 +716,8 @@ void page_mods() {
         asked = true;
         mod_start("status");
     }
-    if (!ImGui::BeginTabBar("Mod categories")) return;
+    if (!ImGui::BeginTabBar("Mod categories"))
+        return;
     bool textures = ImGui::BeginTabItem("Textures");
     ui_target("mods.textures.tab");
     if (textures) {

@@ -36,7 +36,8 @@ std::shared_ptr<ScanJob> g_scan; // the scan running, if any
 
 // Starts reading the list and every song's tags; a scan still running is told to stop and its answer is dropped.
 void songs_scan() {
-    if (g_scan) g_scan->stop = true;
+    if (g_scan)
+        g_scan->stop = true;
     char folders[OLVANE_SETTING_TEXT_MAX] = "";
     olvane_settings_get_text("songs", "folders", folders, sizeof folders, "");
     g_scan = song_scan_start(folder_path(Folder::Data), folders, g_known);
@@ -45,14 +46,16 @@ void songs_scan() {
 
 // The finished scan's rows replace the list.
 void take_scan() {
-    if (g_scan && song_scan_take(*g_scan, &g_song_rows, &g_known)) g_scan.reset();
+    if (g_scan && song_scan_take(*g_scan, &g_song_rows, &g_known))
+        g_scan.reset();
 }
 
 void songs_save() {
     std::string data = folder_path(Folder::Data);
     std::vector<SongEntry> entries;
     entries.reserve(g_song_rows.size());
-    for (const SongRow &row : g_song_rows) entries.push_back(row.entry);
+    for (const SongRow &row : g_song_rows)
+        entries.push_back(row.entry);
     bool saved = song_library_save(data.c_str(), entries.data(), static_cast<int>(entries.size())) == 1;
     g_songs_status = saved ? "Saved. The game uses it the next time it starts." : "Could not save the song choices.";
 }
@@ -63,10 +66,12 @@ void folder_buttons() {
     std::string data = folder_path(Folder::Data);
     char folder[SONG_LIBRARY_PATH] = "";
     song_library_folder(data.c_str(), folder, sizeof folder);
-    if (ImGui::Button("Open songs folder")) open_path(folder);
+    if (ImGui::Button("Open songs folder"))
+        open_path(folder);
     ui_target("songs.open_folder");
     ImGui::SameLine();
-    if (ImGui::Button("Copy its path")) copy_text(folder);
+    if (ImGui::Button("Copy its path"))
+        copy_text(folder);
     ui_target("songs.copy_folder");
     ImGui::SameLine();
     bool again = ImGui::Button("Look for songs again");
@@ -82,7 +87,8 @@ void folder_buttons() {
 bool song_table(float scale) {
     const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_Resizable |
                                   ImGuiTableFlags_SizingStretchProp;
-    if (!ImGui::BeginTable("songs", 4, flags)) return false;
+    if (!ImGui::BeginTable("songs", 4, flags))
+        return false;
     ImGui::TableSetupColumn("In game", ImGuiTableColumnFlags_WidthFixed, 70 * scale);
     ImGui::TableSetupColumn("Song");
     ImGui::TableSetupColumn("Artist");
@@ -108,9 +114,12 @@ bool song_table(float scale) {
         ui_target(("songs.on." + id).c_str());
 
         ImGui::TableNextColumn();
-        if (row.entry.on) ++on_so_far;
-        if (row.entry.on && on_so_far > SONG_LIBRARY_ROOM) ImGui::TextDisabled("%s (no room)", row.tags.title);
-        else ImGui::TextUnformatted(row.tags.title);
+        if (row.entry.on)
+            ++on_so_far;
+        if (row.entry.on && on_so_far > SONG_LIBRARY_ROOM)
+            ImGui::TextDisabled("%s (no room)", row.tags.title);
+        else
+            ImGui::TextUnformatted(row.tags.title);
         std::string tip = std::string(row.entry.path) + "\nAlbum: " + row.tags.album;
         item_tooltip(tip.c_str());
 
@@ -168,18 +177,23 @@ void page_songs(UiMode) {
     if (g_scan) {
         // The rows come back whole once every song is read; until then nothing can be chosen or saved.
         int total = g_scan->total, done = g_scan->done;
-        if (total < 0) ImGui::TextDisabled("Reading your songs...");
-        else ImGui::TextDisabled("Reading your songs... %d of %d", done, total);
+        if (total < 0)
+            ImGui::TextDisabled("Reading your songs...");
+        else
+            ImGui::TextDisabled("Reading your songs... %d of %d", done, total);
     } else if (g_song_rows.empty()) {
         ImGui::TextDisabled("No music files found yet.");
     } else {
         int chosen = 0;
-        for (const SongRow &row : g_song_rows) chosen += row.entry.on ? 1 : 0;
+        for (const SongRow &row : g_song_rows)
+            chosen += row.entry.on ? 1 : 0;
         ImGui::Text("%d file(s) found, %d chosen for the game%s", static_cast<int>(g_song_rows.size()), chosen,
                     chosen > SONG_LIBRARY_ROOM ? " (the first 27 are used)" : "");
-        if (song_table(scale)) songs_save();
+        if (song_table(scale))
+            songs_save();
     }
-    if (!g_songs_status.empty()) ImGui::TextDisabled("%s", g_songs_status.c_str());
+    if (!g_songs_status.empty())
+        ImGui::TextDisabled("%s", g_songs_status.c_str());
 
     page_beatbox();
 }

@@ -38,21 +38,24 @@ std::filesystem::path profile_file() {
 
 void bb_list_profiles() {
     g_bb_profiles = bb_profiles_in(app::path_of(bb_dir()));
-    if (g_bb_profile >= static_cast<int>(g_bb_profiles.size())) g_bb_profile = 0;
+    if (g_bb_profile >= static_cast<int>(g_bb_profiles.size()))
+        g_bb_profile = 0;
 }
 
 void bb_load() {
     g_bb_songs.clear();
     g_bb_retail.clear();
     g_bb_loaded = true;
-    if (g_bb_profiles.empty()) return;
+    if (g_bb_profiles.empty())
+        return;
     Beatbox read = bb_parse(bb_read_file(profile_file()));
     g_bb_songs = std::move(read.songs);
     g_bb_retail = std::move(read.retail);
 }
 
 void bb_save() {
-    if (g_bb_profiles.empty()) return;
+    if (g_bb_profiles.empty())
+        return;
     std::string error;
     bool saved = bb_write_file(profile_file(), g_bb_profiles[static_cast<size_t>(g_bb_profile)], g_bb_retail,
                                g_bb_songs, &error);
@@ -97,8 +100,10 @@ void page_beatbox() {
 
     int on = bb_count_on(g_bb_songs);
     ImGui::SameLine();
-    if (on >= k_bb_on_limit) ImGui::TextColored(k_prompt_colour, "%d of %d songs on", on, k_bb_on_limit);
-    else ImGui::Text("%d of %d songs on", on, k_bb_on_limit);
+    if (on >= k_bb_on_limit)
+        ImGui::TextColored(k_prompt_colour, "%d of %d songs on", on, k_bb_on_limit);
+    else
+        ImGui::Text("%d of %d songs on", on, k_bb_on_limit);
     // Wrapped: on a narrow window the line would run past the page's edge.
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
     ImGui::TextWrapped("The songs this profile's Beatbox plays, in its order. Changes apply the next time the profile "
@@ -134,10 +139,12 @@ void page_beatbox() {
             ImGui::TextUnformatted(song.label.c_str());
 
             ImGui::TableNextColumn();
-            if (ImGui::ArrowButton("##up", ImGuiDir_Up) && i > 0) swap_from = i, swap_to = i - 1;
+            if (ImGui::ArrowButton("##up", ImGuiDir_Up) && i > 0)
+                swap_from = i, swap_to = i - 1;
             ui_target(("songs.beatbox.up." + song.id).c_str());
             ImGui::SameLine();
-            if (ImGui::ArrowButton("##down", ImGuiDir_Down) && i + 1 < count) swap_from = i, swap_to = i + 1;
+            if (ImGui::ArrowButton("##down", ImGuiDir_Down) && i + 1 < count)
+                swap_from = i, swap_to = i + 1;
             ui_target(("songs.beatbox.down." + song.id).c_str());
             ImGui::PopID();
         }
@@ -147,8 +154,10 @@ void page_beatbox() {
         std::swap(g_bb_songs[static_cast<size_t>(swap_from)], g_bb_songs[static_cast<size_t>(swap_to)]);
         changed = true;
     }
-    if (changed) bb_save();
-    if (!g_bb_status.empty()) ImGui::TextDisabled("%s", g_bb_status.c_str());
+    if (changed)
+        bb_save();
+    if (!g_bb_status.empty())
+        ImGui::TextDisabled("%s", g_bb_status.c_str());
 }
 
 } // namespace pcui

@@ -47,7 +47,7 @@ void ui_unlock(void);
 
 void ui_context_begin(SDL_Window *window); // window may be null
 void ui_context_end(void);
-void ui_apply_scale(SDL_Window *window);   // restyles only when the scale changed
+void ui_apply_scale(SDL_Window *window); // restyles only when the scale changed
 // Gives one event to the UI; the pointer position is multiplied by the scales. True for kinds the UI takes.
 bool ui_sdl_event(const SDL_Event *event, float scale_x, float scale_y);
 void ui_sdl_frame(float width, float height, float framebuffer_scale);
@@ -94,7 +94,8 @@ void forget_start_values(void);
 
 } // extern "C"
 
-// ---- Theme, fonts and shared widgets ----------------------------------------------------------------------------------
+// ---- Theme, fonts and shared widgets
+// ----------------------------------------------------------------------------------
 
 namespace pcui {
 
@@ -105,14 +106,14 @@ struct FontFaces; // font_faces.h
 ImVec4 gold();
 float ui_scale(); // the style's main font scale, 1 when unset
 
-void theme(float scale);      // rebuilds the whole style for a scale
+void theme(float scale); // rebuilds the whole style for a scale
 // A face from a font file into the current context's atlas; null when the path names no regular file or the file
 // does not load.
 ImFont *load_face(const std::string &path, float pixels);
 // The display and navigation faces of the current context (each may be absent).
 void load_display_font(const platform::FontFaces &faces);
-ImFont *display_font();       // null when absent
-ImFont *navigation_font();    // null when absent
+ImFont *display_font();    // null when absent
+ImFont *navigation_font(); // null when absent
 
 void heading(const char *text, float size); // size already multiplied by the UI scale
 bool navigation_button(const char *text, ImVec2 size);

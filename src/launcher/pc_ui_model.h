@@ -20,7 +20,8 @@
 
 struct OlvaneSetting;
 
-// ---- Home ------------------------------------------------------------------------------------------------------------
+// ---- Home
+// ------------------------------------------------------------------------------------------------------------
 
 // What Home asks of the settings screen this frame. `route`: 0 none, 1 Settings, 2 Controls, 3 Mods, 4 Help, 5 Songs.
 // Home never sets `play`: PLAY lives in the footer.
@@ -44,7 +45,8 @@ namespace pcui {
 // "Not installed (optional)", "On next launch" or "Installed - off".
 const char *texture_mods_state(bool installed, bool selected_available, bool enabled);
 
-// ---- Settings screen ---------------------------------------------------------------------------------------------------
+// ---- Settings screen
+// ---------------------------------------------------------------------------------------------------
 
 // The mode of the frame being drawn.
 UiMode screen_mode();
@@ -58,7 +60,8 @@ void note_save_result(bool failed);
 // The Help page's repair button: the frame loop opens the maintenance screen after this frame.
 void request_maintenance();
 
-// ---- Screen rules (ImGui-free) -------------------------------------------------------------------------------------------
+// ---- Screen rules (ImGui-free)
+// -------------------------------------------------------------------------------------------
 
 constexpr int k_page_count = 8;
 // "Graphics", "Controls", "Mods", "Songs", "Language & access", "Cheats", "App preferences", "Help"; "" outside 0-7.
@@ -68,9 +71,9 @@ int step_page(int page, int step);
 
 // What a Home route does to the screen.
 struct HomeRoute {
-    bool go;                  // the route leads to the settings pages
-    int page;                 // the page to show (-1: keep the current one)
-    bool scroll_top;          // scroll the page region to the top
+    bool go;                   // the route leads to the settings pages
+    int page;                  // the page to show (-1: keep the current one)
+    bool scroll_top;           // scroll the page region to the top
     const char *return_target; // the destination button focused on the way back
 };
 HomeRoute home_route(int route);
@@ -83,14 +86,15 @@ FooterLine footer_line(bool save_failed, bool compact, const std::string &action
 std::string restart_line(const std::vector<std::string> &names, size_t shown);
 
 // Layout thresholds, all against the style's main font scale.
-bool screen_tight(float height, float scale);                             // height < 250 x scale
+bool screen_tight(float height, float scale);                              // height < 250 x scale
 bool footer_compact(float height, float scale, const std::string &action); // height < 600 x scale, no action line
-bool header_compact(float height, float scale);                           // height < 500 x scale
-bool pages_as_tabs(float available_width, float scale);                   // >= 680 x scale, else a combo
-bool inspector_shown(float available_width, float scale);                 // >= 900 x scale
-bool home_hero_shown(float width, float height, float scale);             // >= 950 x 390 (x scale)
+bool header_compact(float height, float scale);                            // height < 500 x scale
+bool pages_as_tabs(float available_width, float scale);                    // >= 680 x scale, else a combo
+bool inspector_shown(float available_width, float scale);                  // >= 900 x scale
+bool home_hero_shown(float width, float height, float scale);              // >= 950 x 390 (x scale)
 
-// ---- Setting widgets -------------------------------------------------------------------------------------------------------
+// ---- Setting widgets
+// -------------------------------------------------------------------------------------------------------
 
 // Draws the setting's control with its label, help and lock state and saves a change; true when the player changed
 // it. No setting: nothing is drawn, false. `stacked` puts the label above a full-width control.
@@ -126,26 +130,28 @@ std::string lock_line(const OlvaneSetting *setting);
 // The experience line's name for pc_experience_current(): "Original", "Modern" or "Custom".
 const char *experience_name(int current);
 
-// ---- Pages ---------------------------------------------------------------------------------------------------------------
+// ---- Pages
+// ---------------------------------------------------------------------------------------------------------------
 
-void page_display();               // Graphics
-void controls_page();              // Controls
-void page_mods();                  // Mods
-void page_songs(UiMode mode);      // Songs
+void page_display();          // Graphics
+void controls_page();         // Controls
+void page_mods();             // Mods
+void page_songs(UiMode mode); // Songs
 // The Songs page's Beatbox section: draws it, reading the profiles and the chosen profile first when they are marked
 // unread; bb_mark_unread marks them for reading again (every song scan does).
 void page_beatbox();
 void bb_mark_unread();
-void page_general(UiMode mode);    // Language & access
-void page_cheats();                // Cheats
-void page_app_prefs();             // App preferences
+void page_general(UiMode mode);     // Language & access
+void page_cheats();                 // Cheats
+void page_app_prefs();              // App preferences
 void page_maintenance(UiMode mode); // Help
 // The installed-pack inventory the Mods page keeps, as Home reads it.
 void refresh_packs(bool force = false);
-bool packs_installed();  // some pack has no problem and is not a language mod
-bool packs_available();  // a selected valid texture pack is there
+bool packs_installed(); // some pack has no problem and is not a language mod
+bool packs_available(); // a selected valid texture pack is there
 
-// ---- UI actions ----------------------------------------------------------------------------------------------------------
+// ---- UI actions
+// ----------------------------------------------------------------------------------------------------------
 
 // Opens a path or an "https://" address with the shell, or shows the path selected in the file manager; sets the
 // action status line; true when the shell accepted it.

@@ -26,9 +26,11 @@ bool is_aspect(const OlvaneSetting *setting) {
 }
 
 int choice_index(const OlvaneSetting *setting, const std::string &text) {
-    if (!setting->choices) return -1;
+    if (!setting->choices)
+        return -1;
     for (int i = 0; setting->choices[i]; ++i)
-        if (text == setting->choices[i]) return i;
+        if (text == setting->choices[i])
+            return i;
     return -1;
 }
 
@@ -42,10 +44,12 @@ bool aspect_needs_restart(const OlvaneSetting *setting, const std::string &recor
 } // namespace
 
 extern "C" void remember_start_values(void) {
-    if (!g_start_values.empty()) return;
+    if (!g_start_values.empty())
+        return;
     for (size_t i = 0, n = olvane_settings_count(); i < n; ++i) {
         const OlvaneSetting *setting = olvane_settings_at(i);
-        if (!setting || !setting->section || !setting->key) continue;
+        if (!setting || !setting->section || !setting->key)
+            continue;
         if ((setting->flags & OLVANE_SETTING_RESTART) || is_aspect(setting))
             g_start_values.push_back({setting->section, setting->key, stored_text(setting)});
     }
@@ -59,9 +63,12 @@ std::vector<std::string> restart_names() {
     std::vector<std::string> names;
     for (const StartValue &start : g_start_values) {
         const OlvaneSetting *setting = olvane_settings_find(start.section.c_str(), start.key.c_str());
-        if (!setting) continue;
-        bool changed = is_aspect(setting) ? aspect_needs_restart(setting, start.text) : stored_text(setting) != start.text;
-        if (changed) names.push_back(friendly(setting->section, setting->key));
+        if (!setting)
+            continue;
+        bool changed =
+            is_aspect(setting) ? aspect_needs_restart(setting, start.text) : stored_text(setting) != start.text;
+        if (changed)
+            names.push_back(friendly(setting->section, setting->key));
     }
     return names;
 }
@@ -69,7 +76,8 @@ std::vector<std::string> restart_names() {
 std::string restart_needed() {
     std::string list;
     for (const std::string &name : restart_names()) {
-        if (!list.empty()) list += ", ";
+        if (!list.empty())
+            list += ", ";
         list += name;
     }
     return list;

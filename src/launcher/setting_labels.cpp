@@ -106,7 +106,8 @@ bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 
 
 // [textures] enabled follows the pack list while that list is set from the environment.
 bool pack_override(const OlvaneSetting *setting) {
-    if (!setting || !same(setting->section, "textures") || !same(setting->key, "enabled")) return false;
+    if (!setting || !same(setting->section, "textures") || !same(setting->key, "enabled"))
+        return false;
     return olvane_settings_from_env("textures", "packs");
 }
 
@@ -116,7 +117,8 @@ namespace pcui {
 
 const char *friendly(const char *section, const char *key) {
     for (const Label &row : g_labels)
-        if (same(row.section, section) && same(row.key, key)) return row.label;
+        if (same(row.section, section) && same(row.key, key))
+            return row.label;
     return key ? key : "";
 }
 
@@ -133,12 +135,14 @@ std::string render_scale_label(int value) {
 }
 
 const char *bool_choice_label(const char *key, int value) {
-    if (same(key, "fullscreen")) return value ? "Borderless fullscreen" : "Windowed";
+    if (same(key, "fullscreen"))
+        return value ? "Borderless fullscreen" : "Windowed";
     return value ? "On" : "Off";
 }
 
 bool setting_locked(const OlvaneSetting *setting) {
-    if (!setting) return false;
+    if (!setting)
+        return false;
     return setting->source == OLVANE_SETTING_FROM_ENV || pack_override(setting);
 }
 
@@ -152,8 +156,10 @@ std::string lock_line(const OlvaneSetting *setting) {
 }
 
 const char *experience_name(int current) {
-    if (current == 0) return "Original";
-    if (current == 1) return "Modern";
+    if (current == 0)
+        return "Original";
+    if (current == 1)
+        return "Modern";
     return "Custom";
 }
 

@@ -17,19 +17,22 @@
 
 namespace {
 
-// ---- Text edits -------------------------------------------------------------------------------------------------------
+// ---- Text edits
+// -------------------------------------------------------------------------------------------------------
 
 // A string field's edit is set at every keystroke but saved only when the field is left.
 bool g_edit_pending = false;
 
-// ---- Experience -------------------------------------------------------------------------------------------------------
+// ---- Experience
+// -------------------------------------------------------------------------------------------------------
 
 int g_proposed = 1;
 std::string g_experience_error;
 
 std::string target_name(const OlvaneSetting *setting, const char *tail = nullptr) {
     std::string name = std::string(setting->section) + "." + setting->key;
-    if (tail) name += tail;
+    if (tail)
+        name += tail;
     return name;
 }
 
@@ -37,7 +40,8 @@ bool is_key(const OlvaneSetting *setting, const char *section, const char *key) 
     return std::strcmp(setting->section, section) == 0 && std::strcmp(setting->key, key) == 0;
 }
 
-// ---- Setting widget ---------------------------------------------------------------------------------------------------
+// ---- Setting widget
+// ---------------------------------------------------------------------------------------------------
 
 // Number and choice controls are 14 font sizes wide. A face wider than the one that width suits would cut the longer
 // choices, so then every such control grows alike to the longest choice of the catalogue: the rows keep one column.
@@ -50,11 +54,14 @@ float control_width() {
         font = ImGui::GetFont();
         size = ImGui::GetFontSize();
         float widest = 0;
-        for (int v = 1; v <= 4; ++v) widest = std::max(widest, ImGui::CalcTextSize(pcui::render_scale_label(v).c_str()).x);
+        for (int v = 1; v <= 4; ++v)
+            widest = std::max(widest, ImGui::CalcTextSize(pcui::render_scale_label(v).c_str()).x);
         for (size_t i = 0, n = olvane_settings_count(); i < n; ++i) {
             const OlvaneSetting *setting = olvane_settings_at(i);
-            if (!setting || setting->type != OLVANE_SETTING_ENUM || !setting->choices) continue;
-            for (int c = 0; setting->choices[c]; ++c) widest = std::max(widest, ImGui::CalcTextSize(setting->choices[c]).x);
+            if (!setting || setting->type != OLVANE_SETTING_ENUM || !setting->choices)
+                continue;
+            for (int c = 0; setting->choices[c]; ++c)
+                widest = std::max(widest, ImGui::CalcTextSize(setting->choices[c]).x);
         }
         need = widest + 2 * ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight();
     }
@@ -69,13 +76,15 @@ bool bool_control(const OlvaneSetting *setting, const char *id, int value, bool 
     bool changed = false;
     if (!stacked) {
         bool on = value != 0;
-        if (ImGui::Checkbox(id, &on)) changed = set_value(setting, on ? 1 : 0);
+        if (ImGui::Checkbox(id, &on))
+            changed = set_value(setting, on ? 1 : 0);
         return changed;
     }
     ImGui::SetNextItemWidth(-FLT_MIN);
     if (ImGui::BeginCombo(id, pcui::bool_choice_label(setting->key, value))) {
         for (int v = 0; v < 2; ++v) {
-            if (ImGui::Selectable(pcui::bool_choice_label(setting->key, v), value == v)) changed = set_value(setting, v);
+            if (ImGui::Selectable(pcui::bool_choice_label(setting->key, v), value == v))
+                changed = set_value(setting, v);
             ui_target(target_name(setting, v ? ".on" : ".off").c_str());
         }
         ImGui::EndCombo();
@@ -89,7 +98,8 @@ bool int_control(const OlvaneSetting *setting, const char *id, int value, bool s
         ImGui::SetNextItemWidth(stacked ? -FLT_MIN : control_width());
         if (ImGui::BeginCombo(id, pcui::render_scale_label(value).c_str())) {
             for (int v = 1; v <= 4; ++v) {
-                if (ImGui::Selectable(pcui::render_scale_label(v).c_str(), value == v)) changed = set_value(setting, v);
+                if (ImGui::Selectable(pcui::render_scale_label(v).c_str(), value == v))
+                    changed = set_value(setting, v);
                 ui_target((target_name(setting, ".") + std::to_string(v)).c_str());
             }
             ImGui::EndCombo();
@@ -99,7 +109,8 @@ bool int_control(const OlvaneSetting *setting, const char *id, int value, bool s
     ImGui::SetNextItemWidth(stacked ? -FLT_MIN : control_width());
     int v = value;
     if (static_cast<long long>(setting->max) - setting->min > 2000) {
-        if (ImGui::InputInt(id, &v, 10, 100)) changed = set_value(setting, v);
+        if (ImGui::InputInt(id, &v, 10, 100))
+            changed = set_value(setting, v);
     } else if (pcui::slider_int(id, &v, setting->min, setting->max)) {
         changed = set_value(setting, v);
     }
@@ -110,12 +121,14 @@ bool enum_control(const OlvaneSetting *setting, const char *id, int value, bool 
     bool changed = false;
     const char *const *choices = setting->choices;
     int count = 0;
-    while (choices && choices[count]) ++count;
+    while (choices && choices[count])
+        ++count;
     ImGui::SetNextItemWidth(stacked ? -FLT_MIN : control_width());
     const char *preview = value >= 0 && value < count ? choices[value] : "";
     if (ImGui::BeginCombo(id, preview)) {
         for (int i = 0; i < count; ++i) {
-            if (ImGui::Selectable(choices[i], value == i)) changed = set_value(setting, i);
+            if (ImGui::Selectable(choices[i], value == i))
+                changed = set_value(setting, i);
             ui_target((target_name(setting, ".") + std::to_string(i)).c_str());
         }
         ImGui::EndCombo();
@@ -131,7 +144,8 @@ bool string_control(const OlvaneSetting *setting, const char *id, bool locked, b
         olvane_settings_set_text(setting->section, setting->key, buf);
         g_edit_pending = true;
     }
-    if (!ImGui::IsItemDeactivatedAfterEdit()) return false;
+    if (!ImGui::IsItemDeactivatedAfterEdit())
+        return false;
     g_edit_pending = false;
     return true;
 }
@@ -139,7 +153,8 @@ bool string_control(const OlvaneSetting *setting, const char *id, bool locked, b
 } // namespace
 
 extern "C" void ui_save_pending_edit(void) {
-    if (!g_edit_pending) return;
+    if (!g_edit_pending)
+        return;
     g_edit_pending = false;
     ui_save_settings();
 }
@@ -147,11 +162,13 @@ extern "C" void ui_save_pending_edit(void) {
 namespace pcui {
 
 void save_abandoned_edit() {
-    if (g_edit_pending && !ImGui::IsAnyItemActive()) ui_save_pending_edit();
+    if (g_edit_pending && !ImGui::IsAnyItemActive())
+        ui_save_pending_edit();
 }
 
 bool setting_widget(OlvaneSetting *setting, const char *label, bool stacked_arg) {
-    if (!setting || !setting->section || !setting->key) return false;
+    if (!setting || !setting->section || !setting->key)
+        return false;
     const char *text = label ? label : friendly(setting->section, setting->key);
     bool pack_override = is_key(setting, "textures", "enabled") && olvane_settings_from_env("textures", "packs");
     bool quick = stacked_arg;
@@ -169,7 +186,8 @@ bool setting_widget(OlvaneSetting *setting, const char *label, bool stacked_arg)
         ImGui::PopStyleColor();
     }
     const char *id = stacked ? "##value" : text;
-    if (locked) ImGui::BeginDisabled();
+    if (locked)
+        ImGui::BeginDisabled();
     bool changed = false;
     switch (setting->type) {
     case OLVANE_SETTING_BOOL: changed = bool_control(setting, id, value, stacked); break;
@@ -180,49 +198,59 @@ bool setting_widget(OlvaneSetting *setting, const char *label, bool stacked_arg)
     ui_target(target_name(setting).c_str());
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) || ImGui::IsItemFocused())
         set_help_text(setting->help && setting->help[0] ? setting->help : text);
-    if (locked) ImGui::EndDisabled();
-    if (setting->help && setting->help[0]) item_tooltip(setting->help);
+    if (locked)
+        ImGui::EndDisabled();
+    if (setting->help && setting->help[0])
+        item_tooltip(setting->help);
 
     if (locked) {
         ImGui::TextDisabled("%s", lock_line(setting).c_str());
     } else if (!quick && (setting->flags & OLVANE_SETTING_RESTART)) {
-        if (!stacked) ImGui::SameLine();
+        if (!stacked)
+            ImGui::SameLine();
         ImGui::TextDisabled("(on Play)");
     }
     ImGui::PopID();
     ImGui::PopID();
 
-    if (changed) ui_save_settings();
+    if (changed)
+        ui_save_settings();
     return changed;
 }
 
 void settings_group(const char *section, std::initializer_list<const char *> keys) {
     for (const char *key : keys) {
         OlvaneSetting *setting = olvane_settings_find(section, key);
-        if (setting) setting_widget(setting);
+        if (setting)
+            setting_widget(setting);
     }
 }
 
-// ---- Reset ------------------------------------------------------------------------------------------------------------
+// ---- Reset
+// ------------------------------------------------------------------------------------------------------------
 
 void reset_topic(const char *label, std::initializer_list<const char *> sections) {
     ImGui::PushID(label);
     bool open = ImGui::Button(label);
     ui_target((std::string("reset.") + label).c_str());
-    if (open) ImGui::OpenPopup("Reset this category?");
+    if (open)
+        ImGui::OpenPopup("Reset this category?");
     ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(std::max(1.0f, display.x - 24), std::max(1.0f, display.y - 24)));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0),
+                                        ImVec2(std::max(1.0f, display.x - 24), std::max(1.0f, display.y - 24)));
     if (ImGui::BeginPopupModal("Reset this category?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(display.x - 70, 440 * ui_scale()));
-        ImGui::TextUnformatted("Restore factory defaults for this category? Other settings, installed mods and saves stay "
-                               "as they are. Graphics factory defaults differ from Original and Modern presets.");
+        ImGui::TextUnformatted(
+            "Restore factory defaults for this category? Other settings, installed mods and saves stay "
+            "as they are. Graphics factory defaults differ from Original and Modern presets.");
         ImGui::PopTextWrapPos();
         bool reset = ImGui::Button("Reset category");
         ui_target("reset.confirm");
         if (reset) {
             for (size_t i = 0, n = olvane_settings_count(); i < n; ++i) {
                 const OlvaneSetting *setting = olvane_settings_at(i);
-                if (!setting || !setting->section) continue;
+                if (!setting || !setting->section)
+                    continue;
                 for (const char *section : sections)
                     if (std::strcmp(setting->section, section) == 0)
                         olvane_settings_reset_to_default(setting->section, setting->key);
@@ -233,22 +261,26 @@ void reset_topic(const char *label, std::initializer_list<const char *> sections
         ImGui::SameLine();
         bool cancel = ImGui::Button("Cancel");
         ui_target("reset.cancel");
-        if (cancel || (!reset && back_pressed_now())) ImGui::CloseCurrentPopup();
+        if (cancel || (!reset && back_pressed_now()))
+            ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
     ImGui::PopID();
 }
 
-// ---- Experience -------------------------------------------------------------------------------------------------------
+// ---- Experience
+// -------------------------------------------------------------------------------------------------------
 
 void experience_widget() {
     float s = ui_scale();
     int current = pc_experience_current();
     bool same_line = ImGui::GetContentRegionAvail().x > 400 * s;
     // Beside the button the line sits on the button's text baseline, not on its top edge.
-    if (same_line) ImGui::AlignTextToFramePadding();
+    if (same_line)
+        ImGui::AlignTextToFramePadding();
     ImGui::Text("Experience: %s", experience_name(current));
-    if (same_line) ImGui::SameLine();
+    if (same_line)
+        ImGui::SameLine();
     bool change = ImGui::Button("Change experience");
     ui_target("experience.change");
     if (change) {
@@ -260,22 +292,29 @@ void experience_widget() {
     ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowSize(ImVec2(std::min(560 * s, display.x - 24), std::min(460 * s, display.y - 24)),
                              ImGuiCond_Appearing);
-    if (!ImGui::BeginPopupModal("Choose experience", nullptr, ImGuiWindowFlags_NoResize)) return;
+    if (!ImGui::BeginPopupModal("Choose experience", nullptr, ImGuiWindowFlags_NoResize))
+        return;
     ImGui::BeginChild("preset choices", ImVec2(0, -1.4f * ImGui::GetFrameHeightWithSpacing()));
-    if (ImGui::RadioButton("Modern - recommended", g_proposed == 1)) g_proposed = 1;
+    if (ImGui::RadioButton("Modern - recommended", g_proposed == 1))
+        g_proposed = 1;
     ui_target("experience.modern");
-    ImGui::TextWrapped("Widescreen Auto, 2x (960p), high-quality scaling, mipmaps, 2x anti-aliasing and 16x texture "
-                       "filtering. Keeps the original scene effects. Upscaled Original Textures and downloadable texture "
-                       "packs are optional.");
+    ImGui::TextWrapped(
+        "Widescreen Auto, 2x (960p), high-quality scaling, mipmaps, 2x anti-aliasing and 16x texture "
+        "filtering. Keeps the original scene effects. Upscaled Original Textures and downloadable texture "
+        "packs are optional.");
     ImGui::Spacing();
-    if (ImGui::RadioButton("Original", g_proposed == 0)) g_proposed = 0;
+    if (ImGui::RadioButton("Original", g_proposed == 0))
+        g_proposed = 0;
     ui_target("experience.original");
-    ImGui::TextWrapped("4:3, 1x (480p), original textures, mipmaps and 2x anti-aliasing. Keeps the original scene effects.");
+    ImGui::TextWrapped(
+        "4:3, 1x (480p), original textures, mipmaps and 2x anti-aliasing. Keeps the original scene effects.");
     ImGui::Separator();
-    ImGui::TextWrapped("Replaces graphics customisations, including brightness and widescreen framing. Keeps your display "
-                       "mode, window size, bindings, language, saves and installed mods. Original turns texture mods off; "
-                       "Modern keeps their current state.");
-    if (!g_experience_error.empty()) ImGui::TextWrapped("%s", g_experience_error.c_str());
+    ImGui::TextWrapped(
+        "Replaces graphics customisations, including brightness and widescreen framing. Keeps your display "
+        "mode, window size, bindings, language, saves and installed mods. Original turns texture mods off; "
+        "Modern keeps their current state.");
+    if (!g_experience_error.empty())
+        ImGui::TextWrapped("%s", g_experience_error.c_str());
     ImGui::EndChild();
 
     bool apply = ImGui::Button("Apply experience");
@@ -294,7 +333,8 @@ void experience_widget() {
     ImGui::SameLine();
     bool cancel = ImGui::Button("Cancel");
     ui_target("experience.cancel");
-    if (cancel || (!apply && back_pressed_now())) ImGui::CloseCurrentPopup();
+    if (cancel || (!apply && back_pressed_now()))
+        ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 

@@ -26,7 +26,7 @@ namespace {
 // ---- State ----------------------------------------------------------------------------------------------------------
 
 int g_page = 0;
-int g_drawn_page = -1; // the page the content child showed last
+int g_drawn_page = -1;     // the page the content child showed last
 bool g_tabs_drawn = false; // the page chooser was a tab bar on its last frame in this window
 bool g_advanced = false;
 bool g_select_page = false;
@@ -45,7 +45,8 @@ bool g_update_check_started = false;
 
 void poll_background(bool launcher) {
     pcui::save_import_poll();
-    if (pcui::mod_poll()) pcui::refresh_packs(true);
+    if (pcui::mod_poll())
+        pcui::refresh_packs(true);
 
     bool recovery = pcui::mod_recovery_needed();
     if (!recovery) {
@@ -57,7 +58,8 @@ void poll_background(bool launcher) {
 
     if (launcher && !g_update_check_started && !pcui::mod_busy() && !recovery) {
         g_update_check_started = true;
-        if (olvane_settings_get("launcher", "check_updates", 1)) pcui::mod_start("check-updates");
+        if (olvane_settings_get("launcher", "check_updates", 1))
+            pcui::mod_start("check-updates");
     }
 }
 
@@ -89,10 +91,13 @@ void draw_home() {
     UiHomeResult home = ui_launcher_home(avail.x, avail.y, focus);
     g_return_focus = false;
     pcui::HomeRoute route = pcui::home_route(home.route);
-    if (!route.go) return;
+    if (!route.go)
+        return;
     g_advanced = true;
-    if (route.scroll_top) ImGui::SetScrollY(0);
-    if (route.page >= 0) g_page = route.page;
+    if (route.scroll_top)
+        ImGui::SetScrollY(0);
+    if (route.page >= 0)
+        g_page = route.page;
     g_select_page = true;
     g_return_target = route.return_target;
 }
@@ -101,13 +106,15 @@ void draw_categories(float scale) {
     const bool tabs = pcui::pages_as_tabs(ImGui::GetContentRegionAvail().x, scale);
     // The tab bar remembers the tab it had before the combo took over (a new window's bar, its first one): the
     // current page is forced open.
-    if (tabs && !g_tabs_drawn) g_select_page = true;
+    if (tabs && !g_tabs_drawn)
+        g_select_page = true;
     g_tabs_drawn = tabs;
     if (!tabs) {
         ImGui::SetNextItemWidth(-FLT_MIN);
         if (ImGui::BeginCombo("##category", pcui::page_name(g_page))) {
             for (int i = 0; i < pcui::k_page_count; ++i) {
-                if (ImGui::Selectable(pcui::page_name(i), i == g_page)) g_page = i;
+                if (ImGui::Selectable(pcui::page_name(i), i == g_page))
+                    g_page = i;
                 // The same names as the tabs, so one script drives either form.
                 ui_target(pcui::page_name(i));
             }
@@ -116,14 +123,16 @@ void draw_categories(float scale) {
         ui_target("Category");
         return;
     }
-    if (!ImGui::BeginTabBar("categories", ImGuiTabBarFlags_NoCloseWithMiddleMouseButton)) return;
+    if (!ImGui::BeginTabBar("categories", ImGuiTabBarFlags_NoCloseWithMiddleMouseButton))
+        return;
     for (int i = 0; i < pcui::k_page_count; ++i) {
         ImGuiTabItemFlags flags = g_select_page && i == g_page ? ImGuiTabItemFlags_SetSelected : 0;
         bool open = ImGui::BeginTabItem(pcui::page_name(i), nullptr, flags);
         ui_target(pcui::page_name(i));
         if (open) {
             // While a page is being forced open the old tab may still report open for this frame.
-            if (!g_select_page) g_page = i;
+            if (!g_select_page)
+                g_page = i;
             ImGui::EndTabItem();
         }
     }
@@ -131,18 +140,21 @@ void draw_categories(float scale) {
 }
 
 void draw_option_help_button(float scale, float width, float height) {
-    if (ImGui::Button("About the selected option")) ImGui::OpenPopup("Option help");
+    if (ImGui::Button("About the selected option"))
+        ImGui::OpenPopup("Option help");
     ui_target("settings.help");
     ImGui::SetNextWindowSize(ImVec2(std::min(500 * scale, width - 24), std::min(300 * scale, height - 24)),
                              ImGuiCond_Appearing);
-    if (!ImGui::BeginPopupModal("Option help", nullptr, ImGuiWindowFlags_NoResize)) return;
+    if (!ImGui::BeginPopupModal("Option help", nullptr, ImGuiWindowFlags_NoResize))
+        return;
     ImGui::BeginChild("help text", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()));
     const std::string &text = g_last_help;
     ImGui::TextWrapped("%s", text.empty() ? "Focus an option to see its explanation here." : text.c_str());
     ImGui::EndChild();
     bool done = ImGui::Button("Done");
     ui_target("settings.help.done");
-    if (done || pcui::back_pressed_now()) ImGui::CloseCurrentPopup();
+    if (done || pcui::back_pressed_now())
+        ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 
@@ -151,10 +163,13 @@ void draw_settings_pages(bool launcher, float scale, float width, float height) 
     if (launcher) {
         bool back = ImGui::Button(compact_header ? "< Back" : "< Back to launcher");
         ui_target("Back");
-        if (back) go_home();
-        if (compact_header || width > 650 * scale) ImGui::SameLine();
+        if (back)
+            go_home();
+        if (compact_header || width > 650 * scale)
+            ImGui::SameLine();
     }
-    if (!compact_header) pcui::heading("SETTINGS", 24 * scale);
+    if (!compact_header)
+        pcui::heading("SETTINGS", 24 * scale);
 
     bool popup = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     if (!ui_capturing() && !popup) {
@@ -167,18 +182,21 @@ void draw_settings_pages(bool launcher, float scale, float width, float height) 
             g_select_page = true;
         }
         // Escape in a text field only leaves the field; the page stays.
-        if (launcher && g_advanced && !ImGui::GetIO().WantTextInput && pcui::back_pressed_now()) go_home();
+        if (launcher && g_advanced && !ImGui::GetIO().WantTextInput && pcui::back_pressed_now())
+            go_home();
     }
 
     draw_categories(scale);
     g_select_page = false;
 
     bool inspector = pcui::inspector_shown(ImGui::GetContentRegionAvail().x, scale);
-    if (!inspector) draw_option_help_button(scale, width, height);
+    if (!inspector)
+        draw_option_help_button(scale, width, height);
 
     float content_width = inspector ? ImGui::GetContentRegionAvail().x - 280 * scale : 0.0f;
     // Every page opens at its top: the pages share one scrolling child, which would keep the last page's place.
-    if (g_page != g_drawn_page) ImGui::SetNextWindowScroll(ImVec2(0, 0));
+    if (g_page != g_drawn_page)
+        ImGui::SetNextWindowScroll(ImVec2(0, 0));
     g_drawn_page = g_page;
     ImGui::BeginChild("settings content", ImVec2(content_width, 0), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoBackground);
@@ -187,7 +205,8 @@ void draw_settings_pages(bool launcher, float scale, float width, float height) 
 
     if (inspector) {
         ImGui::SameLine();
-        ImGui::BeginChild("context help", ImVec2(0, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AlwaysUseWindowPadding);
+        ImGui::BeginChild("context help", ImVec2(0, 0),
+                          ImGuiChildFlags_Borders | ImGuiChildFlags_AlwaysUseWindowPadding);
         pcui::heading("ABOUT THIS OPTION", 18 * scale);
         ImGui::Spacing();
         ImGui::TextWrapped("%s", g_help.empty()
@@ -213,7 +232,8 @@ void draw_restart_line(float room) {
             ImGui::TextWrapped("%s", line.c_str());
             return;
         }
-        if (shown == 0) return; // not even one line is left: the buttons keep their place
+        if (shown == 0)
+            return; // not even one line is left: the buttons keep their place
     }
 }
 
@@ -226,12 +246,14 @@ void draw_status_line(bool compact, float room) {
         ImGui::SameLine();
         bool retry = ImGui::SmallButton("Retry save");
         ui_target("Retry save");
-        if (retry) ui_save_settings();
+        if (retry)
+            ui_save_settings();
         break;
     }
     case pcui::FooterLine::LastAction: {
         float lines = std::min(ImGui::GetTextLineHeightWithSpacing() * 2, room);
-        if (lines < ImGui::GetTextLineHeight()) break;
+        if (lines < ImGui::GetTextLineHeight())
+            break;
         ImGui::BeginChild("last action", ImVec2(0, lines), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
         ImGui::TextWrapped("%s", pcui::action_status().c_str());
         ImGui::EndChild();
@@ -247,17 +269,21 @@ float play_font_size(bool tight, float scale) { return tight ? ImGui::GetFontSiz
 
 void draw_footer_buttons(UiResult &result, bool compact, bool tight, float scale, bool first_frame) {
     bool hold_play = pcui::save_import_busy() || pcui::mod_busy() || pcui::mod_recovery_needed();
-    if (ImGui::Button("Quit")) result.leave = true;
+    if (ImGui::Button("Quit"))
+        result.leave = true;
     ui_target("Quit");
     ImGui::SameLine();
 
     float font_size = play_font_size(tight, scale);
     ImGui::BeginDisabled(hold_play);
-    if (pcui::play_button("PLAY", ImVec2(100 * scale, 0), font_size)) result.play = true;
+    if (pcui::play_button("PLAY", ImVec2(100 * scale, 0), font_size))
+        result.play = true;
     ui_target("Play");
-    if (first_frame && !g_advanced) ImGui::SetItemDefaultFocus();
+    if (first_frame && !g_advanced)
+        ImGui::SetItemDefaultFocus();
     ImGui::EndDisabled();
-    if (hold_play) result.play = false;
+    if (hold_play)
+        result.play = false;
 
     ImGui::SameLine();
     float beside = pc_app_beside_play_width();
@@ -269,8 +295,10 @@ void draw_footer_buttons(UiResult &result, bool compact, bool tight, float scale
         ImGui::TextDisabled("Navigate with mouse, keyboard, or controller.");
     } else {
         const char *word = pcui::save_failed() ? "Not saved" : "Saved";
-        if (ImGui::CalcTextSize(word).x <= ImGui::GetContentRegionAvail().x) ImGui::TextDisabled("%s", word);
-        else ImGui::NewLine();
+        if (ImGui::CalcTextSize(word).x <= ImGui::GetContentRegionAvail().x)
+            ImGui::TextDisabled("%s", word);
+        else
+            ImGui::NewLine();
     }
 }
 
@@ -288,7 +316,8 @@ void hold_back(UiResult &result) {
 
 } // namespace
 
-// ---- Shared with pages ------------------------------------------------------------------------------------------------
+// ---- Shared with pages
+// ------------------------------------------------------------------------------------------------
 
 namespace pcui {
 
@@ -296,7 +325,8 @@ UiMode screen_mode() { return g_mode; }
 
 void set_help_text(const char *text) {
     g_help = text ? text : "";
-    if (!g_help.empty()) g_last_help = g_help;
+    if (!g_help.empty())
+        g_last_help = g_help;
 }
 
 const std::string &help_text() { return g_help; }
@@ -304,7 +334,8 @@ void request_maintenance() { g_maintenance = true; }
 
 } // namespace pcui
 
-// ---- One frame ----------------------------------------------------------------------------------------------------------
+// ---- One frame
+// ----------------------------------------------------------------------------------------------------------
 
 extern "C" UiResult ui_draw(UiMode mode, float x, float y, float width, float height) {
     UiResult result{};
@@ -323,15 +354,19 @@ extern "C" UiResult ui_draw(UiMode mode, float x, float y, float width, float he
     ImGui::SetNextWindowPos(ImVec2(x, y));
     ImGui::SetNextWindowSize(ImVec2(width, height));
     bool tight = pcui::screen_tight(height, scale);
-    if (tight) ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(style.WindowPadding.x, std::min(style.WindowPadding.y, 8 * scale)));
+    if (tight)
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding,
+                            ImVec2(style.WindowPadding.x, std::min(style.WindowPadding.y, 8 * scale)));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                                    ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("##settings", nullptr, flags);
-    if (tight) ImGui::PopStyleVar();
+    if (tight)
+        ImGui::PopStyleVar();
     bool first_frame = ImGui::IsWindowAppearing();
-    if (first_frame) g_tabs_drawn = false;
+    if (first_frame)
+        g_tabs_drawn = false;
 
     // Header: the brand, and the version beside it when it fits.
     const char *brand = tight ? "VANTOR" : "VANTOR OLVANE";
@@ -339,7 +374,8 @@ extern "C" UiResult ui_draw(UiMode mode, float x, float y, float width, float he
                  style.ItemSpacing.x;
     bool same_line = need < ImGui::GetContentRegionAvail().x;
     ImGui::TextColored(pcui::gold(), "%s", brand);
-    if (same_line) ImGui::SameLine();
+    if (same_line)
+        ImGui::SameLine();
     ImGui::TextDisabled("/ v%s", VANTOR_VERSION);
     ImGui::Separator();
 
@@ -348,19 +384,23 @@ extern "C" UiResult ui_draw(UiMode mode, float x, float y, float width, float he
     float footer_rows = compact && !pcui::save_failed() ? 1.0f : 2.1f;
     float footer_height = ImGui::GetFrameHeightWithSpacing() * footer_rows + (compact && tight ? 8 : 25) * scale;
 
-    if (launcher) pc_app_home_notice();
+    if (launcher)
+        pc_app_home_notice();
 
     float page_height = std::max(1.0f, ImGui::GetContentRegionAvail().y - footer_height);
     ImGui::BeginChild("page", ImVec2(0, page_height), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
-    if (!g_advanced) draw_home();
-    else draw_settings_pages(launcher, scale, width, height);
+    if (!g_advanced)
+        draw_home();
+    else
+        draw_settings_pages(launcher, scale, width, height);
     ImGui::EndChild();
     ImGui::Separator();
 
     // Quit and PLAY stay whole: the status line takes only what is left above them.
-    float buttons = launcher ? std::max(ImGui::GetFrameHeight(), pcui::play_button_height(play_font_size(tight, scale))) +
-                                   style.ItemSpacing.y
-                             : 0.0f;
+    float buttons = launcher
+                        ? std::max(ImGui::GetFrameHeight(), pcui::play_button_height(play_font_size(tight, scale))) +
+                              style.ItemSpacing.y
+                        : 0.0f;
     draw_status_line(compact, ImGui::GetContentRegionAvail().y - buttons);
     if (launcher) {
         draw_footer_buttons(result, compact, tight, scale, first_frame);

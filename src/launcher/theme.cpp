@@ -17,12 +17,8 @@ ImGuiContext *g_fonts_context = nullptr; // the context whose atlas holds the tw
 
 // The checkbox's selected background colour slot, or -1 with a library version that has none: the enumerator is
 // looked up through the enum's type so that its absence is a substitution failure, not a build error.
-template <typename E, typename = void>
-struct CheckboxSelectedSlot {
-    static constexpr int value = -1;
-};
-template <typename E>
-struct CheckboxSelectedSlot<E, std::void_t<decltype(E::ImGuiCol_CheckboxSelectedBg)>> {
+template <typename E, typename = void> struct CheckboxSelectedSlot { static constexpr int value = -1; };
+template <typename E> struct CheckboxSelectedSlot<E, std::void_t<decltype(E::ImGuiCol_CheckboxSelectedBg)>> {
     static constexpr int value = static_cast<int>(E::ImGuiCol_CheckboxSelectedBg);
 };
 
@@ -38,9 +34,7 @@ bool regular_file(const std::string &path) {
 
 namespace pcui {
 
-ImVec4 gold() {
-    return ImVec4(214.0f / 255.0f, 173.0f / 255.0f, 82.0f / 255.0f, 1.0f);
-}
+ImVec4 gold() { return ImVec4(214.0f / 255.0f, 173.0f / 255.0f, 82.0f / 255.0f, 1.0f); }
 
 void theme(float scale) {
     ImGuiStyle style;
@@ -122,12 +116,8 @@ void load_display_font(const platform::FontFaces &faces) {
     }
 }
 
-ImFont *display_font() {
-    return g_fonts_context == ImGui::GetCurrentContext() ? g_display_font : nullptr;
-}
+ImFont *display_font() { return g_fonts_context == ImGui::GetCurrentContext() ? g_display_font : nullptr; }
 
-ImFont *navigation_font() {
-    return g_fonts_context == ImGui::GetCurrentContext() ? g_navigation_font : nullptr;
-}
+ImFont *navigation_font() { return g_fonts_context == ImGui::GetCurrentContext() ? g_navigation_font : nullptr; }
 
 } // namespace pcui

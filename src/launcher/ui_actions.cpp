@@ -64,7 +64,8 @@ void clear_action_status() { g_status.clear(); }
 void archive_choose() { platform::choose_fighter_zip(); }
 
 void archive_drop(const std::string &path) {
-    if (path.empty()) return; // nothing was chosen: whatever waits stays
+    if (path.empty())
+        return; // nothing was chosen: whatever waits stays
     std::lock_guard<std::mutex> hold(g_picker);
     g_pending_zip = path;
     g_pending_set = true;
@@ -72,7 +73,8 @@ void archive_drop(const std::string &path) {
 
 bool archive_take(std::string &path) {
     std::lock_guard<std::mutex> hold(g_picker);
-    if (!g_pending_set) return false;
+    if (!g_pending_set)
+        return false;
     path = g_pending_zip;
     g_pending_set = false;
     return true;
@@ -82,7 +84,8 @@ std::wstring wide(const std::string &text) {
     std::wstring out;
     for (size_t i = 0; i < text.size();) {
         char32_t cp = 0;
-        if (!app::next_code_point(text, i, cp)) return std::wstring();
+        if (!app::next_code_point(text, i, cp))
+            return std::wstring();
         if (sizeof(wchar_t) == 2 && cp >= 0x10000) {
             cp -= 0x10000;
             out += static_cast<wchar_t>(0xD800 + (cp >> 10));
@@ -96,12 +99,14 @@ std::wstring wide(const std::string &text) {
 
 std::string narrow(const wchar_t *text) {
     std::string out;
-    if (!text) return out;
+    if (!text)
+        return out;
     for (size_t i = 0; text[i]; ++i) {
         char32_t cp = static_cast<char32_t>(text[i]);
         if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp <= 0xDBFF) {
             char32_t low = static_cast<char32_t>(text[i + 1]);
-            if (low < 0xDC00 || low > 0xDFFF) return std::string();
+            if (low < 0xDC00 || low > 0xDFFF)
+                return std::string();
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
             ++i;
         } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {

@@ -30,7 +30,8 @@ std::string file_url(const std::filesystem::path &path) {
 }
 
 void SDLCALL dialog_done(void *, const char *const *files, int) {
-    if (files && files[0]) pcui::archive_drop(files[0]);
+    if (files && files[0])
+        pcui::archive_drop(files[0]);
 }
 
 } // namespace
@@ -38,10 +39,12 @@ void SDLCALL dialog_done(void *, const char *const *files, int) {
 namespace pcui::platform {
 
 bool shell_open(const std::string &path, bool reveal) {
-    if (path.rfind("https://", 0) == 0) return SDL_OpenURL(path.c_str());
+    if (path.rfind("https://", 0) == 0)
+        return SDL_OpenURL(path.c_str());
     std::filesystem::path target = std::filesystem::u8path(path);
     // No portable way to select a file in every file manager: show the folder that holds it.
-    if (reveal) target = std::filesystem::absolute(target).lexically_normal().parent_path();
+    if (reveal)
+        target = std::filesystem::absolute(target).lexically_normal().parent_path();
     return SDL_OpenURL(file_url(target).c_str());
 }
 

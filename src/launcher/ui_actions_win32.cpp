@@ -20,13 +20,15 @@ namespace pcui::platform {
 
 bool shell_open(const std::string &path, bool reveal) {
     std::wstring target = wide(path);
-    if (target.empty()) return false;
+    if (target.empty())
+        return false;
     HINSTANCE result;
     if (reveal) {
         // By its full path in the Windows folder: a bare name would let a planted explorer.exe in the app's or the
         // game's folder answer.
         std::filesystem::path windows = app::os::windows_folder();
-        if (windows.empty()) return false;
+        if (windows.empty())
+            return false;
         std::wstring explorer = (windows / L"explorer.exe").wstring();
         std::wstring parameters = L"/select,\"" + target + L"\"";
         result = ShellExecuteW(nullptr, L"open", explorer.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
@@ -38,10 +40,12 @@ bool shell_open(const std::string &path, bool reveal) {
 
 bool clipboard_put(const std::string &text) {
     std::wstring content = wide(text);
-    if (content.empty() && !text.empty()) return false;
+    if (content.empty() && !text.empty())
+        return false;
     size_t bytes = (content.size() + 1) * sizeof(wchar_t);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!block) return false;
+    if (!block)
+        return false;
     void *memory = GlobalLock(block);
     if (!memory) {
         GlobalFree(block);
@@ -55,7 +59,8 @@ bool clipboard_put(const std::string &text) {
     }
     bool given = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, block) != nullptr;
     CloseClipboard();
-    if (!given) GlobalFree(block); // the clipboard owns the block only once it took it
+    if (!given)
+        GlobalFree(block); // the clipboard owns the block only once it took it
     return given;
 }
 
@@ -66,7 +71,8 @@ void choose_fighter_zip() {
     OpenFileName open_file =
         library ? reinterpret_cast<OpenFileName>(reinterpret_cast<void *>(GetProcAddress(library, "GetOpenFileNameW")))
                 : nullptr;
-    if (!open_file) return;
+    if (!open_file)
+        return;
     std::vector<wchar_t> buffer(32768, L'\0');
     static const wchar_t filters[] = L"Fighter packs (*.zip)\0*.zip\0All files\0*.*\0";
     OPENFILENAMEW dialog{};
@@ -77,7 +83,8 @@ void choose_fighter_zip() {
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrTitle = L"Choose a Fighter ZIP";
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (open_file(&dialog)) archive_drop(narrow(buffer.data()));
+    if (open_file(&dialog))
+        archive_drop(narrow(buffer.data()));
 }
 
 } // namespace pcui::platform

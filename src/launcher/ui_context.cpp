@@ -63,9 +63,7 @@ const char *clipboard_get(ImGuiContext *) {
     return text.c_str();
 }
 
-void clipboard_set(ImGuiContext *, const char *text) {
-    SDL_SetClipboardText(text ? text : "");
-}
+void clipboard_set(ImGuiContext *, const char *text) { SDL_SetClipboardText(text ? text : ""); }
 
 // ---- Input ----------------------------------------------------------------------------------------------------------
 
@@ -140,13 +138,9 @@ const PadKey k_pad_keys[] = {
 
 // ---- Capture --------------------------------------------------------------------------------------------------------
 
-void capture_end() {
-    g_capture = Capture{};
-}
+void capture_end() { g_capture = Capture{}; }
 
-bool capture_armed() {
-    return SDL_GetTicks() >= g_capture.armed_at;
-}
+bool capture_armed() { return SDL_GetTicks() >= g_capture.armed_at; }
 
 std::string current_text(const std::string &section, const std::string &key) {
     char buf[OLVANE_SETTING_TEXT_MAX];
@@ -165,13 +159,9 @@ void capture_store(const std::string &text) {
 
 // ---- Lock -----------------------------------------------------------------------------------------------------------
 
-extern "C" void ui_lock(void) {
-    ui_mutex().lock();
-}
+extern "C" void ui_lock(void) { ui_mutex().lock(); }
 
-extern "C" void ui_unlock(void) {
-    ui_mutex().unlock();
-}
+extern "C" void ui_unlock(void) { ui_mutex().unlock(); }
 
 // ---- Context --------------------------------------------------------------------------------------------------------
 
@@ -233,9 +223,7 @@ extern "C" bool ui_sdl_event(const SDL_Event *event, float scale_x, float scale_
         return false;
     ImGuiIO &io = ImGui::GetIO();
     switch (event->type) {
-    case SDL_EVENT_MOUSE_MOTION:
-        io.AddMousePosEvent(event->motion.x * scale_x, event->motion.y * scale_y);
-        return true;
+    case SDL_EVENT_MOUSE_MOTION: io.AddMousePosEvent(event->motion.x * scale_x, event->motion.y * scale_y); return true;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP: {
         io.AddMousePosEvent(event->button.x * scale_x, event->button.y * scale_y);
@@ -254,9 +242,7 @@ extern "C" bool ui_sdl_event(const SDL_Event *event, float scale_x, float scale_
         // SDL counts a notch to the right as positive, the library counts it as negative.
         io.AddMouseWheelEvent(-event->wheel.x, event->wheel.y);
         return true;
-    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
-        io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
-        return true;
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE: io.AddMousePosEvent(-FLT_MAX, -FLT_MAX); return true;
     case SDL_EVENT_TEXT_INPUT:
         if (event->text.text)
             io.AddInputCharactersUTF8(event->text.text);
@@ -273,8 +259,7 @@ extern "C" bool ui_sdl_event(const SDL_Event *event, float scale_x, float scale_
             io.AddKeyEvent(key, event->type == SDL_EVENT_KEY_DOWN);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -332,13 +317,9 @@ extern "C" void ui_capture_start(UiCaptureKind kind, const char *section, const 
     pad_capture_hold_all(&g_pad_capture);
 }
 
-extern "C" void ui_capture_cancel(void) {
-    capture_end();
-}
+extern "C" void ui_capture_cancel(void) { capture_end(); }
 
-extern "C" bool ui_capturing(void) {
-    return g_capture.kind != UI_CAPTURE_NONE;
-}
+extern "C" bool ui_capturing(void) { return g_capture.kind != UI_CAPTURE_NONE; }
 
 extern "C" bool ui_capturing_for(UiCaptureKind kind, const char *section, const char *key) {
     return g_capture.kind != UI_CAPTURE_NONE && g_capture.kind == kind && section && key &&
@@ -361,8 +342,7 @@ extern "C" bool ui_capture_sdl_event(const SDL_Event *event) {
         return true;
     }
     case SDL_EVENT_KEY_UP:
-    case SDL_EVENT_TEXT_INPUT:
-        return true;
+    case SDL_EVENT_TEXT_INPUT: return true;
     case SDL_EVENT_MOUSE_BUTTON_DOWN: {
         int vk = 0;
         if (event->button.button == SDL_BUTTON_MIDDLE)
@@ -381,8 +361,7 @@ extern "C" bool ui_capture_sdl_event(const SDL_Event *event) {
         if (armed && event->wheel.y != 0)
             capture_commit_key(event->wheel.y > 0 ? INPUT_VK_WHEEL_UP : INPUT_VK_WHEEL_DOWN);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -16,9 +16,7 @@ namespace {
 constexpr unsigned k_wait_attempts = 9000; // "uiwait": half an hour at one look every 200 ms
 
 // A window size the window can take: finite and at least one unit once cut to an integer, and within int.
-bool usable_size(float v) {
-    return std::isfinite(v) && v >= 1.0f && v < 2147483648.0f;
-}
+bool usable_size(float v) { return std::isfinite(v) && v >= 1.0f && v < 2147483648.0f; }
 
 // The rest of the item after "<time>:<kind>:", at most 511 characters; false when there is nothing.
 bool read_tail(const char *item, const char *pattern, std::string *out) {
@@ -166,9 +164,7 @@ ScriptPass script_run_due(std::vector<ScriptStep> &steps, ScriptClick &click, ui
             pass.end = true;
             pass.result = 0;
             break;
-        case ScriptKind::SHOT:
-            pass.shot = step.file;
-            break;
+        case ScriptKind::SHOT: pass.shot = step.file; break;
         }
     }
     return pass;

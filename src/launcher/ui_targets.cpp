@@ -49,6 +49,4 @@ extern "C" bool ui_test_target(const char *name, float *x, float *y) {
     return false;
 }
 
-extern "C" void ui_clear_targets(void) {
-    g_targets.clear();
-}
+extern "C" void ui_clear_targets(void) { g_targets.clear(); }

@@ -117,8 +117,8 @@ void poster(ImVec2 start, ImVec2 size, float s) {
     ImGui::PushStyleColor(ImGuiCol_Text, ink);
     ImGui::SetCursorScreenPos(ImVec2(left, start.y + 16 * s));
     heading("VANTOR", 25 * s);
-    list->AddLine(ImVec2(left, start.y + 51 * s), ImVec2(start.x + 110 * s, start.y + 51 * s),
-                  ImGui::GetColorU32(ink), 3 * s);
+    list->AddLine(ImVec2(left, start.y + 51 * s), ImVec2(start.x + 110 * s, start.y + 51 * s), ImGui::GetColorU32(ink),
+                  3 * s);
     float title = std::min({70 * s, (size.x - 36 * s) / 3.25f, (size.y - 122 * s) / 2.35f});
     if (title > 0) {
         // The sizes suit the display face; the body face that stands in for it is wider and would lose the end of

@@ -18,10 +18,12 @@ std::string field(const std::string &fighter, const std::string &tag) {
     const std::string open = "<" + tag + ">";
     const std::string close = "</" + tag + ">";
     std::size_t start = fighter.find(open);
-    if (start == std::string::npos) return std::string();
+    if (start == std::string::npos)
+        return std::string();
     start += open.size();
     std::size_t end = fighter.find(close, start);
-    if (end == std::string::npos) return std::string();
+    if (end == std::string::npos)
+        return std::string();
     return trim(fighter.substr(start, end - start));
 }
 
@@ -39,20 +41,26 @@ std::vector<Fighter> roster(const std::string &text) {
     std::size_t at = 0;
     while (fighters.size() < k_roster_max) {
         std::size_t start = text.find(open, at);
-        if (start == std::string::npos) break;
+        if (start == std::string::npos)
+            break;
         std::size_t end = text.find(close, start + open.size());
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         const std::string entry = text.substr(start, end - start);
         at = end + close.size();
 
         std::string number = field(entry, "ID");
-        if (!fighter_number(number)) continue;
+        if (!fighter_number(number))
+            continue;
         std::string name = field(entry, "name");
         // The created hero's style templates sit in the table as fighters named "CP ...".
-        if (name.compare(0, 3, "CP ") == 0) continue;
+        if (name.compare(0, 3, "CP ") == 0)
+            continue;
         std::string shown = field(entry, "dispname");
-        if (shown.empty()) shown = name;
-        if (shown.empty()) continue;
+        if (shown.empty())
+            shown = name;
+        if (shown.empty())
+            continue;
 
         Fighter fighter;
         fighter.id = std::stoi(number);
@@ -66,7 +74,8 @@ std::vector<Fighter> roster(const std::string &text) {
 
 std::vector<Fighter> read_roster_file() {
     std::string text;
-    if (!app::os::read_whole("game/fighter.xml", k_roster_file_max, &text)) return {};
+    if (!app::os::read_whole("game/fighter.xml", k_roster_file_max, &text))
+        return {};
     return roster(text);
 }
 

@@ -39,23 +39,28 @@ LineRead next_line(PackFile &in, std::string &line, std::size_t longest) {
     bool any = false;
     for (;;) {
         int c = next_byte(in);
-        if (c < 0) break;
+        if (c < 0)
+            break;
         any = true;
         if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             return line.size() > longest ? LineRead::TooLong : LineRead::Line;
         }
         line.push_back(static_cast<char>(c));
         // One more than the bound may still be the CR of a CR LF end.
-        if (line.size() > longest + 1) return LineRead::TooLong;
+        if (line.size() > longest + 1)
+            return LineRead::TooLong;
     }
-    if (!any) return LineRead::End;
+    if (!any)
+        return LineRead::End;
     return line.size() > longest ? LineRead::TooLong : LineRead::Line;
 }
 
 bool split_key(const std::string &line, std::string &key, std::string &value) {
     std::size_t eq = line.find('=');
-    if (eq == std::string::npos) return false;
+    if (eq == std::string::npos)
+        return false;
     key = trim(line.substr(0, eq));
     value = trim(line.substr(eq + 1));
     return true;

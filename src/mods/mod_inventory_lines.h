@@ -14,10 +14,10 @@ namespace pcui {
 // A regular file inside a mod folder, open for reading line by line; closed when it goes.
 struct PackFile {
     app::os::InFile file;
-    std::string piece;    // read, not yet taken
-    size_t at = 0;        // in piece
-    uint64_t offset = 0;  // of the end of piece in the file
-    bool ended = false;   // nothing more to read
+    std::string piece;   // read, not yet taken
+    size_t at = 0;       // in piece
+    uint64_t offset = 0; // of the end of piece in the file
+    bool ended = false;  // nothing more to read
     PackFile() = default;
     PackFile(const PackFile &) = delete;
     PackFile &operator=(const PackFile &) = delete;

@@ -4,18 +4,22 @@
 namespace pcui {
 
 void select_mod(std::vector<Pack> &packs, const ModGroup &group, bool selected) {
-    if (group.members.empty()) return;
+    if (group.members.empty())
+        return;
     std::size_t first = group.members.front();
     if (selected && first < packs.size() && packs[first].language)
         for (Pack &pack : packs)
-            if (pack.language) pack.selected = false;
+            if (pack.language)
+                pack.selected = false;
     for (std::size_t i : group.members)
-        if (i < packs.size()) packs[i].selected = selected;
+        if (i < packs.size())
+            packs[i].selected = selected;
 }
 
 std::string selected_language(const std::vector<Pack> &packs) {
     for (const Pack &pack : packs)
-        if (pack.language && pack.selected) return pack.name;
+        if (pack.language && pack.selected)
+            return pack.name;
     return std::string();
 }
 

@@ -19,7 +19,8 @@
 
 namespace pcui {
 
-// ---- Mod manager view -------------------------------------------------------------------------------------------------
+// ---- Mod manager view
+// -------------------------------------------------------------------------------------------------
 
 // One catalogue entry of view.ini.
 struct ModRow {
@@ -80,7 +81,8 @@ ModView view_of(const IniSections &sections);
 // Replaces the module's view from view.ini of the state folder.
 void read_view();
 
-// ---- Mod manager jobs ---------------------------------------------------------------------------------------------------
+// ---- Mod manager jobs
+// ---------------------------------------------------------------------------------------------------
 
 // Starts a job of the mod manager ("status", "refresh", "check-updates", "install", "install-enable", "remove",
 // "rollback", "recover", "install-local", "fighter-enable", "fighter-disable", "fighter-prepare"); true when its
@@ -116,7 +118,8 @@ void mod_set_prerelease(bool on);
 // job runs.
 void mod_set_language(const std::string &pack);
 
-// ---- Save importer ------------------------------------------------------------------------------------------------------
+// ---- Save importer
+// ------------------------------------------------------------------------------------------------------
 
 // One profile of a save import's preview or result.
 struct SaveImportRow {

@@ -136,26 +136,16 @@ bool start_job(const std::string &request, const std::string &id) {
     const app::Install &in = app::install();
     std::string runtime = in.installed ? in.version : std::string(VANTOR_VERSION);
 
-    std::vector<std::string> args = {interpreter,
-                                     "-B",
-                                     path_utf8(script),
-                                     command,
-                                     "--data-dir",
-                                     folder_path(Folder::Data),
-                                     "--runtime",
-                                     runtime,
-                                     "--cancel-file",
-                                     path_utf8(g_job.cancel),
-                                     "--capability",
-                                     "wide-v1",
-                                     "--capability",
-                                     "language-v1",
-                                     "--capability",
-                                     "story-caf-v1",
-                                     "--capability",
-                                     "fighters-v1",
-                                     "--game-dir",
-                                     path_utf8(working_folder() / "game")};
+    std::vector<std::string> args = {interpreter,       "-B",
+                                     path_utf8(script), command,
+                                     "--data-dir",      folder_path(Folder::Data),
+                                     "--runtime",       runtime,
+                                     "--cancel-file",   path_utf8(g_job.cancel),
+                                     "--capability",    "wide-v1",
+                                     "--capability",    "language-v1",
+                                     "--capability",    "story-caf-v1",
+                                     "--capability",    "fighters-v1",
+                                     "--game-dir",      path_utf8(working_folder() / "game")};
     if (g_testing_versions)
         args.push_back("--prerelease");
     if (!id.empty()) {
@@ -222,7 +212,8 @@ void enable_installed(const std::string &id) {
         if (list[i].name == id && list[i].problem.empty())
             at = i;
     if (at == list.size()) {
-        g_status = "Download finished, but the installed pack could not be enabled. Open Installed to inspect its status.";
+        g_status =
+            "Download finished, but the installed pack could not be enabled. Open Installed to inspect its status.";
         return;
     }
     Pack pack = list[at];
@@ -254,7 +245,8 @@ void enable_installed(const std::string &id) {
                    : "Installed and enabled for the next game launch. Review texture conflicts in Installed if needed.";
 }
 
-// ---- The fighter notice -----------------------------------------------------------------------------------------------
+// ---- The fighter notice
+// -----------------------------------------------------------------------------------------------
 
 void show_fighter_notice() {
     fs::path folder = app::path_of(folder_path(Folder::Data)) / "fighter-state";

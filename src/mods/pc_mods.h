@@ -24,8 +24,8 @@ namespace pcui {
 
 // One mod folder of the mods folder, or one chosen name that has none.
 struct Pack {
-    std::string name;     // folder name inside the mods folder, UTF-8
-    std::string problem;  // empty when usable, else the reason shown to the player
+    std::string name;    // folder name inside the mods folder, UTF-8
+    std::string problem; // empty when usable, else the reason shown to the player
     bool selected = false;
     bool language = false; // holds language.ini; stored as [language] pack, never in the texture order
     std::string title;     // a language mod's display name from its language.ini

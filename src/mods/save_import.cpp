@@ -51,7 +51,8 @@ bool fail(const char *message) {
     return false;
 }
 
-// ---- Result -----------------------------------------------------------------------------------------------------------
+// ---- Result
+// -----------------------------------------------------------------------------------------------------------
 
 IniSections read_result(const fs::path &file) {
     // Not a link, not a FIFO, not past the bound (also when it grows while being read).
@@ -61,7 +62,8 @@ IniSections read_result(const fs::path &file) {
     return save_import_result_text(bytes);
 }
 
-// ---- Pickers ----------------------------------------------------------------------------------------------------------
+// ---- Pickers
+// ----------------------------------------------------------------------------------------------------------
 
 void pick(const std::string &path) {
     std::lock_guard<std::mutex> hold(g_picker_mutex);
@@ -71,7 +73,8 @@ void pick(const std::string &path) {
 
 } // namespace
 
-// ---- Runs -------------------------------------------------------------------------------------------------------------
+// ---- Runs
+// -------------------------------------------------------------------------------------------------------------
 
 bool save_import_start(const std::string &source, bool options, bool replace, bool apply) {
     if (g_running || source.empty())
@@ -98,8 +101,10 @@ bool save_import_start(const std::string &source, bool options, bool replace, bo
 
     // The source stands where the importer takes its one positional argument: made absolute, it cannot read as an
     // option.
-    std::vector<std::string> args = {interpreter, "-B",  path_utf8(importer), absolute_path_text(source), "--save-dir",
-                                     folder_path(Folder::Saves), "--report", path_utf8(g_job / "result.ini")};
+    std::vector<std::string> args = {interpreter,         "-B",
+                                     path_utf8(importer), absolute_path_text(source),
+                                     "--save-dir",        folder_path(Folder::Saves),
+                                     "--report",          path_utf8(g_job / "result.ini")};
     if (options)
         args.push_back("--include-options");
     if (replace)
@@ -147,10 +152,10 @@ void save_import_clear() {
 }
 
 void save_import_choose(bool folder) {
-    std::string chosen =
-        folder ? app::os::choose_folder("Choose a Vantor save folder")
-               : app::os::choose_file("Choose an Xbox or PS2 save export",
-                                      {{"Save exports", "*.zip;*.max;*.cbs;*.sps;*.xps;*.psu;*.psv"}, {"All files", "*.*"}});
+    std::string chosen = folder ? app::os::choose_folder("Choose a Vantor save folder")
+                                : app::os::choose_file("Choose an Xbox or PS2 save export",
+                                                       {{"Save exports", "*.zip;*.max;*.cbs;*.sps;*.xps;*.psu;*.psv"},
+                                                        {"All files", "*.*"}});
     if (!chosen.empty()) // cancelling picks nothing
         pick(chosen);
 }

@@ -23,7 +23,8 @@ bool in_order(const Pack &pack) { return pack.selected && !pack.language && !pac
 std::vector<std::size_t> active_positions(const std::vector<Pack> &packs) {
     std::vector<std::size_t> active;
     for (std::size_t i = 0; i < packs.size(); ++i)
-        if (in_order(packs[i])) active.push_back(i);
+        if (in_order(packs[i]))
+            active.push_back(i);
     return active;
 }
 
@@ -42,10 +43,12 @@ std::vector<std::string> split_packs(const std::string &text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t cut = text.find(';', start);
-        if (cut == std::string::npos) cut = text.size();
+        if (cut == std::string::npos)
+            cut = text.size();
         std::string name = trim(text.substr(start, cut - start));
         start = cut + 1;
-        if (name.empty()) continue;
+        if (name.empty())
+            continue;
         // The game gives a repeated name the place of its last mention.
         names.erase(std::remove(names.begin(), names.end(), name), names.end());
         names.push_back(name);
@@ -56,8 +59,10 @@ std::vector<std::string> split_packs(const std::string &text) {
 std::string selected_packs(const std::vector<Pack> &packs) {
     std::string text;
     for (const Pack &pack : packs) {
-        if (!in_order(pack)) continue;
-        if (!text.empty()) text += ';';
+        if (!in_order(pack))
+            continue;
+        if (!text.empty())
+            text += ';';
         text += pack.name;
     }
     return text;
@@ -87,8 +92,8 @@ std::vector<ModGroup> priority_groups(const std::vector<Pack> &packs, const std:
             row.members = {top};
             row.id = packs[top].name;
             if (row.builtin)
-                row.name += packs[top].name.find("-opacity") != std::string::npos ? " (transparency)"
-                                                                                   : " (material channels)";
+                row.name +=
+                    packs[top].name.find("-opacity") != std::string::npos ? " (transparency)" : " (material channels)";
         }
         active.resize(active.size() - row.members.size());
         rows.push_back(row);
@@ -98,19 +103,24 @@ std::vector<ModGroup> priority_groups(const std::vector<Pack> &packs, const std:
 
 bool move_priority(std::vector<Pack> &packs, const std::vector<ModGroup> &groups, std::size_t row, Toward toward) {
     std::vector<ModGroup> rows = priority_groups(packs, groups);
-    if (row >= rows.size()) return false;
-    if (toward == Toward::Higher && row == 0) return false;
-    if (toward == Toward::Lower && row + 1 == rows.size()) return false;
+    if (row >= rows.size())
+        return false;
+    if (toward == Toward::Higher && row == 0)
+        return false;
+    if (toward == Toward::Lower && row + 1 == rows.size())
+        return false;
     std::swap(rows[row], rows[toward == Toward::Higher ? row - 1 : row + 1]);
 
     std::vector<std::size_t> order;
-    for (auto r = rows.rbegin(); r != rows.rend(); ++r) order.insert(order.end(), r->members.begin(), r->members.end());
+    for (auto r = rows.rbegin(); r != rows.rend(); ++r)
+        order.insert(order.end(), r->members.begin(), r->members.end());
 
     // Only the selected texture packs trade places; every other pack keeps its own.
     const std::vector<Pack> before = packs;
     std::size_t next = 0;
     for (std::size_t i = 0; i < before.size() && next < order.size(); ++i)
-        if (in_order(before[i])) packs[i] = before[order[next++]];
+        if (in_order(before[i]))
+            packs[i] = before[order[next++]];
     return true;
 }
 
@@ -119,16 +129,19 @@ bool move_priority(std::vector<Pack> &packs, const std::vector<ModGroup> &groups
 std::set<std::string> pack_texture_ids(const std::filesystem::path &folder) {
     std::set<std::string> ids;
     PackFile in;
-    if (!open_pack_file(folder / "manifest.ini", in)) return ids;
+    if (!open_pack_file(folder / "manifest.ini", in))
+        return ids;
     std::string line, section, key, value;
     for (std::size_t n = 0; n < k_id_lines && ids.size() < k_ids_max; ++n) {
-        if (next_line(in, line, k_id_line_max) != LineRead::Line) break;
+        if (next_line(in, line, k_id_line_max) != LineRead::Line)
+            break;
         line = trim(line);
         if (!line.empty() && line[0] == '[') {
             section = line;
             continue;
         }
-        if (section != "[textures]" || !split_key(line, key, value) || !hex_id(key)) continue;
+        if (section != "[textures]" || !split_key(line, key, value) || !hex_id(key))
+            continue;
         ids.insert(app::ascii_lowered(key));
     }
     return ids;
@@ -138,9 +151,11 @@ std::map<std::string, std::string> pack_conflicts(const std::filesystem::path &m
     std::map<std::string, std::set<std::string>> own;
     std::map<std::string, std::string> owner; // texture id -> the pack of highest priority that holds it
     for (const Pack &pack : packs) {
-        if (!in_order(pack) || !pack.problem.empty()) continue;
+        if (!in_order(pack) || !pack.problem.empty())
+            continue;
         std::set<std::string> ids = pack_texture_ids(mods / std::filesystem::u8path(pack.name));
-        for (const std::string &id : ids) owner[id] = pack.name;
+        for (const std::string &id : ids)
+            owner[id] = pack.name;
         own[pack.name] = std::move(ids);
     }
 
@@ -149,11 +164,13 @@ std::map<std::string, std::string> pack_conflicts(const std::filesystem::path &m
         std::map<std::string, std::size_t> by;
         for (const std::string &id : entry.second) {
             const std::string &winner = owner[id];
-            if (winner != entry.first) ++by[winner];
+            if (winner != entry.first)
+                ++by[winner];
         }
         std::string text;
         for (const auto &count : by) {
-            if (!text.empty()) text += "; ";
+            if (!text.empty())
+                text += "; ";
             text += std::to_string(count.second) + " texture(s) overridden by " + count.first;
         }
         conflicts[entry.first] = text;

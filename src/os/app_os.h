@@ -1,8 +1,8 @@
 // The operating-system layer: everything that differs between Windows and POSIX.
 //
-// Sections: files written safely · file-system changes · child processes · environment · the setup hand-off · reading outside files ·
-// shared files and the lock · folders · folder links · shortcuts · keyboard · session output · text formats behind
-// the POSIX forms.
+// Sections: files written safely · file-system changes · child processes · environment · the setup hand-off · reading
+// outside files · shared files and the lock · folders · folder links · shortcuts · keyboard · session output · text
+// formats behind the POSIX forms.
 //
 // Text is UTF-8 everywhere; the Windows backend converts to UTF-16 at each call. No function here throws or shows
 // anything to the player: failures come back as values (false, -1, empty, a reason text).
@@ -17,7 +17,8 @@
 
 namespace app::os {
 
-// ---- Files written safely ---------------------------------------------------------------------------------------------
+// ---- Files written safely
+// ---------------------------------------------------------------------------------------------
 
 // Writes `bytes` to a temporary file (the name of the file `target` finally names, + `temp_suffix`), created new,
 // flushes it to the disk and renames it over that file, so a crash leaves the old file or the new one, never half of
@@ -45,9 +46,10 @@ bool close_new(NewFile &file);
 // A folder created new (POSIX: mode 0700); false with the reason when anything stands at `path`.
 bool create_new_folder(const std::filesystem::path &path, std::string *error);
 
-// ---- File-system changes ----------------------------------------------------------------------------------------------
-// Portable code changes files and folders only through app::os (each step passes one fault point, so that a test can
-// interrupt a change of several steps anywhere). A trailing separator names the entry itself. False with the reason.
+// ---- File-system changes
+// ---------------------------------------------------------------------------------------------- Portable code changes
+// files and folders only through app::os (each step passes one fault point, so that a test can interrupt a change of
+// several steps anywhere). A trailing separator names the entry itself. False with the reason.
 
 // Renames `from` to `to`, replacing a file at `to`; the reason is the system's message alone.
 bool rename_path(const std::filesystem::path &from, const std::filesystem::path &to, std::string *error);
@@ -60,7 +62,8 @@ bool copy_file(const std::filesystem::path &from, const std::filesystem::path &t
 // Creates the new file `path` (failing when anything stands there) holding `bytes`, flushed to the disk.
 bool write_file(const std::filesystem::path &path, std::string_view bytes, std::string *error);
 
-// ---- Child processes --------------------------------------------------------------------------------------------------
+// ---- Child processes
+// --------------------------------------------------------------------------------------------------
 
 // A started child: its process handle on Windows, its process id elsewhere; 0 = none. `finished` and `wait` forget it
 // when they report its end, and keep that end whole in `code`.
@@ -110,7 +113,8 @@ std::filesystem::path program();
 // `text`: always quoted, backslashes doubled only where they precede a quote or the closing quote.
 std::string quote_argument(const std::string &text);
 
-// ---- Environment ------------------------------------------------------------------------------------------------------
+// ---- Environment
+// ------------------------------------------------------------------------------------------------------
 
 // A variable of this process as UTF-8 (on Windows read through the wide environment, so non-ASCII letters stay);
 // "" when it is unset or `name` is null.
@@ -120,7 +124,8 @@ std::string env_text(const char *name);
 void set_env(const char *name, const std::string &value);
 void unset_env(const char *name);
 
-// ---- The setup hand-off -----------------------------------------------------------------------------------------------
+// ---- The setup hand-off
+// -----------------------------------------------------------------------------------------------
 
 enum class SetupHandoff { Unneeded, Started, Failed };
 
@@ -129,7 +134,8 @@ enum class SetupHandoff { Unneeded, Started, Failed };
 bool wait_setup_handoff(const char *app_handle, const char *wrapper_handle, const std::filesystem::path &root,
                         std::string *error, unsigned long timeout_ms = 10000);
 
-// ---- Reading outside files --------------------------------------------------------------------------------------------
+// ---- Reading outside files
+// --------------------------------------------------------------------------------------------
 
 // A regular file opened for reading. Every reader of a file that another program or the player may have put in place
 // goes through here: the open never blocks (a FIFO or device at the path is refused, not waited on) and anything but a
@@ -154,13 +160,14 @@ bool read_file(const std::filesystem::path &path, size_t max, std::string *bytes
 // As read_file, but a symbolic link at `path` itself counts as unreadable too (files another program writes for the
 // app in a folder of its own, where a link can only be planted).
 bool read_file_here(const std::filesystem::path &path, size_t max, std::string *bytes, bool *cut = nullptr);
-// All of the regular file `path` or nothing: false, with `*bytes` empty, when it cannot be read or holds more than `max`
-// bytes (also when it grows past them while being read).
+// All of the regular file `path` or nothing: false, with `*bytes` empty, when it cannot be read or holds more than
+// `max` bytes (also when it grows past them while being read).
 bool read_whole(const std::filesystem::path &path, size_t max, std::string *bytes);
 // As read_whole, but a symbolic link at `path` itself counts as unreadable too.
 bool read_whole_here(const std::filesystem::path &path, size_t max, std::string *bytes);
 
-// ---- Shared files and the lock ----------------------------------------------------------------------------------------
+// ---- Shared files and the lock
+// ----------------------------------------------------------------------------------------
 
 // At most `max` bytes from `offset` of a file that another process may replace or delete at any moment;
 // empty when it cannot be read.
@@ -172,7 +179,8 @@ void unlock_file(intptr_t handle);
 // Whether a new file can be created in `dir`; leaves nothing behind.
 bool writable(const std::filesystem::path &dir);
 
-// ---- The shared temporary folder --------------------------------------------------------------------------------------
+// ---- The shared temporary folder
+// --------------------------------------------------------------------------------------
 
 // The system's folder for temporary files; empty when it has none.
 std::filesystem::path temp_folder();
@@ -196,7 +204,8 @@ int remove_temp_leftovers();
 // reaped yet does not.
 bool process_running(unsigned long id);
 
-// ---- Folders ----------------------------------------------------------------------------------------------------------
+// ---- Folders
+// ----------------------------------------------------------------------------------------------------------
 
 // The per-user base folder: VANTOR_APP_USER_BASE when set (made absolute), else the system's per-user data folder
 // (Local AppData; $XDG_DATA_HOME or ~/.local/share); empty when there is none.
@@ -214,7 +223,8 @@ bool is_program(const std::filesystem::path &path);
 // A path that does not exist is success. False with the reason.
 bool remove_tree(const std::filesystem::path &path, std::string *error);
 
-// ---- Folder links (NTFS junctions on Windows, symbolic links elsewhere) -------------------------------------------------
+// ---- Folder links (NTFS junctions on Windows, symbolic links elsewhere)
+// -------------------------------------------------
 
 enum class Relink { Unneeded, Done, Failed };
 
@@ -229,7 +239,8 @@ Relink relink_game(const std::filesystem::path &link, const std::filesystem::pat
 // The mount-point reparse data of a junction to the absolute Windows path `target` (UTF-16); empty when too long.
 std::string junction_data(const std::u16string &target);
 
-// ---- Shortcuts --------------------------------------------------------------------------------------------------------
+// ---- Shortcuts
+// --------------------------------------------------------------------------------------------------------
 
 // The desktop shortcut's file name here: "Vantor Olvane.lnk" on Windows, "Vantor Olvane.desktop" elsewhere.
 const char *shortcut_file_name();
@@ -238,18 +249,21 @@ bool make_shortcut(const std::filesystem::path &link, const std::filesystem::pat
 // What an existing shortcut starts; empty when none.
 std::filesystem::path shortcut_target(const std::filesystem::path &link);
 
-// ---- Keyboard ---------------------------------------------------------------------------------------------------------
+// ---- Keyboard
+// ---------------------------------------------------------------------------------------------------------
 
 // A Shift key is held right now, read without a window; false where the system does not say.
 bool shift_held();
 
-// ---- Session output ---------------------------------------------------------------------------------------------------
+// ---- Session output
+// ---------------------------------------------------------------------------------------------------
 
 // Standard output to <base>.log, standard error (unbuffered) to <base>.log.err, both appended; nothing when standard
 // error is a console. A file that cannot be opened leaves its stream as it was.
 void redirect_output(const std::filesystem::path &base);
 
-// ---- Text formats behind the POSIX forms (plain text work, built everywhere) --------------------------------------------
+// ---- Text formats behind the POSIX forms (plain text work, built everywhere)
+// --------------------------------------------
 
 // The whole text of a Desktop Entry file that starts `target` in its folder; empty with the reason when the path
 // cannot be written into one (a line break, text that is not UTF-8, a line or a file longer than
@@ -265,7 +279,8 @@ bool process_stat(const std::string &text, std::string *state, unsigned long lon
 
 } // namespace app::os
 
-// ---- Self-installation: the carried payload, hashing, volumes, unpacking -------------------------------------------------
+// ---- Self-installation: the carried payload, hashing, volumes, unpacking
+// -------------------------------------------------
 
 namespace app::os {
 
@@ -290,8 +305,7 @@ int unpack_zip(const std::filesystem::path &zip, const std::filesystem::path &de
 
 // Starts a fresh copy (argv[0] with "--setup-handoff", the two handles, `root` and argv[1..]) when this app's parent
 // is <root>/VantorLauncher.exe and older than this process. Failed with the player's message.
-SetupHandoff setup_handoff(const std::filesystem::path &root, const std::vector<std::string> &argv,
-                           std::string *error);
+SetupHandoff setup_handoff(const std::filesystem::path &root, const std::vector<std::string> &argv, std::string *error);
 
 // ---- Removal after exit ---------------------------------------------------------------------------------------------
 
@@ -303,7 +317,8 @@ bool remove_after_exit(const std::filesystem::path &program, const std::filesyst
 
 } // namespace app::os
 
-// ---- Helper programs of the payload: search, stop, pickers ------------------------------------------------------------
+// ---- Helper programs of the payload: search, stop, pickers
+// ------------------------------------------------------------
 
 namespace app::os {
 

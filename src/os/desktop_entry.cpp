@@ -169,7 +169,8 @@ std::string desktop_entry(const std::filesystem::path &target, std::string *erro
             "Categories=Game;\n";
     // What the reader would not read back is not written: a shortcut that starts nothing.
     bool fits = text.size() <= k_largest_file;
-    each_line(text, [&](std::string_view) { return true; }, &fits);
+    each_line(
+        text, [&](std::string_view) { return true; }, &fits);
     if (!fits)
         return refuse("the program's path is too long for a desktop entry");
     return text;

@@ -68,8 +68,8 @@ bool fault_point(const char *change, const std::filesystem::path &path) {
     unsigned long pass = ++g_passes;
     if (pass != g_plan.at)
         return false;
-    app::log_line("FAULT", "%s at pass %lu: %s %s", g_plan.kill ? "ending the process" : "failing", pass,
-                 change, path.u8string().c_str());
+    app::log_line("FAULT", "%s at pass %lu: %s %s", g_plan.kill ? "ending the process" : "failing", pass, change,
+                  path.u8string().c_str());
     if (g_plan.kill)
         std::_Exit(137); // no clean-up of any kind, as after a kill
     return true;

@@ -34,7 +34,8 @@ namespace {
 // The most desktop_entry_program and user_dirs_desktop read of a file; a longer one names nothing.
 constexpr size_t k_text_file_max = 65536;
 
-// ---- System texts -----------------------------------------------------------------------------------------------------
+// ---- System texts
+// -----------------------------------------------------------------------------------------------------
 
 std::string errno_text(int code) {
     char buffer[256] = {};
@@ -86,7 +87,8 @@ fs::path entry_of(fs::path path) {
     return path;
 }
 
-// ---- Child processes --------------------------------------------------------------------------------------------------
+// ---- Child processes
+// --------------------------------------------------------------------------------------------------
 
 // Everything the child needs is prepared before fork: after it, in a process that may have other threads, only
 // async-signal-safe calls are allowed.
@@ -148,8 +150,8 @@ int above_std(int fd) {
     _exit(127);
 }
 
-bool spawn(const std::vector<std::string> &argv, const std::vector<std::string> *env, const fs::path &dir,
-           pid_t *pid, std::string *error) {
+bool spawn(const std::vector<std::string> &argv, const std::vector<std::string> *env, const fs::path &dir, pid_t *pid,
+           std::string *error) {
     Spawn s;
     s.strings.reserve(argv.size() + (env ? env->size() : 0));
     for (const std::string &a : argv)
@@ -235,7 +237,8 @@ int watch(Process &process, bool block) {
 
 } // namespace
 
-// ---- Files written safely ---------------------------------------------------------------------------------------------
+// ---- Files written safely
+// ---------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -368,7 +371,8 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
     return true;
 }
 
-// ---- Child processes --------------------------------------------------------------------------------------------------
+// ---- Child processes
+// --------------------------------------------------------------------------------------------------
 
 // A POSIX child has no window of its own either way.
 bool start_child(const std::vector<std::string> &argv, const std::vector<std::string> *env, const fs::path &dir,
@@ -408,7 +412,8 @@ fs::path program() {
     return ec ? raw : canonical;
 }
 
-// ---- Environment ------------------------------------------------------------------------------------------------------
+// ---- Environment
+// ------------------------------------------------------------------------------------------------------
 
 void set_env(const char *name, const std::string &value) {
     if (value.empty())
@@ -419,7 +424,8 @@ void set_env(const char *name, const std::string &value) {
 
 void unset_env(const char *name) { unsetenv(name); }
 
-// ---- Shared files and the lock ----------------------------------------------------------------------------------------
+// ---- Shared files and the lock
+// ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -483,8 +489,7 @@ intptr_t lock_file(const fs::path &path, bool *held) {
     if (held)
         *held = false;
     // O_CLOEXEC and flock: the lock belongs to this open file only, so no child ever keeps it.
-    int fd = fault_point("create", path) ? (errno = EIO, -1)
-                                         : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = fault_point("create", path) ? (errno = EIO, -1) : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) {
         int r;
         do
@@ -522,7 +527,8 @@ bool writable(const fs::path &dir) {
     return true;
 }
 
-// ---- The shared temporary folder --------------------------------------------------------------------------------------
+// ---- The shared temporary folder
+// --------------------------------------------------------------------------------------
 
 std::string random_hex() {
     unsigned char bytes[8];
@@ -550,7 +556,8 @@ bool process_running(unsigned long id) {
            state != "Z";
 }
 
-// ---- Folders ----------------------------------------------------------------------------------------------------------
+// ---- Folders
+// ----------------------------------------------------------------------------------------------------------
 
 fs::path user_base() {
     std::string hook = env_text("VANTOR_APP_USER_BASE");
@@ -623,7 +630,8 @@ bool remove_tree(const fs::path &given, std::string *error) {
     return true;
 }
 
-// ---- Folder links -----------------------------------------------------------------------------------------------------
+// ---- Folder links
+// -----------------------------------------------------------------------------------------------------
 
 bool is_folder_link(const fs::path &given) {
     const fs::path path = entry_of(given);
@@ -652,7 +660,8 @@ bool remove_folder_link(const fs::path &given) {
     return ::unlink(link.c_str()) == 0; // the link only: what it leads to stays
 }
 
-// ---- Shortcuts --------------------------------------------------------------------------------------------------------
+// ---- Shortcuts
+// --------------------------------------------------------------------------------------------------------
 
 const char *shortcut_file_name() { return "Vantor Olvane.desktop"; }
 
@@ -689,7 +698,8 @@ fs::path shortcut_target(const fs::path &link) {
     return ec ? raw : weak;
 }
 
-// ---- Keyboard ---------------------------------------------------------------------------------------------------------
+// ---- Keyboard
+// ---------------------------------------------------------------------------------------------------------
 
 bool shift_held() {
     // libX11 is loaded on demand, so that the program starts without X; no window is needed for the key map.
@@ -724,7 +734,8 @@ bool shift_held() {
     return held;
 }
 
-// ---- Session output ---------------------------------------------------------------------------------------------------
+// ---- Session output
+// ---------------------------------------------------------------------------------------------------
 
 void redirect_output(const fs::path &base) {
     if (isatty(STDERR_FILENO))

@@ -69,9 +69,9 @@ bool wait_ms(Handle handle, unsigned long ms) {
 void release(Handle) {}
 
 uint64_t now_ms() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 } // namespace handoff
@@ -84,9 +84,8 @@ SetupHandoff setup_handoff(const fs::path &root, const std::vector<std::string> 
     long parent = static_cast<long>(::getppid());
     long self = static_cast<long>(::getpid());
     unsigned long long parent_start = 0, own_start = 0;
-    if (parent <= 1 || !same_path(exe_of(parent), root / k_wrapper) ||
-        !stat_fields(parent, nullptr, &parent_start) || !stat_fields(self, nullptr, &own_start) ||
-        parent_start > own_start)
+    if (parent <= 1 || !same_path(exe_of(parent), root / k_wrapper) || !stat_fields(parent, nullptr, &parent_start) ||
+        !stat_fields(self, nullptr, &own_start) || parent_start > own_start)
         return SetupHandoff::Unneeded;
     if (argv.empty()) {
         why = "Could not prepare the launcher handoff.";

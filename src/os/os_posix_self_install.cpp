@@ -234,8 +234,7 @@ bool network_volume(const fs::path &folder) {
     case 0x517BUL:     // SMB
     case 0x564c:       // NCP
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

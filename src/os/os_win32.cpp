@@ -30,15 +30,16 @@ namespace app::os {
 namespace fs = std::filesystem;
 namespace {
 
-// ---- Text and system texts --------------------------------------------------------------------------------------------
+// ---- Text and system texts
+// --------------------------------------------------------------------------------------------
 
 std::string utf8(const fs::path &path) { return narrow(path.c_str()); }
 
 std::string windows_error(DWORD code) {
     wchar_t *buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                             reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     std::string text = n ? narrow(buffer) : std::string();
     if (buffer)
         LocalFree(buffer);
@@ -76,7 +77,8 @@ std::string result_code(HRESULT hr) {
     return buffer;
 }
 
-// ---- Child processes --------------------------------------------------------------------------------------------------
+// ---- Child processes
+// --------------------------------------------------------------------------------------------------
 
 std::string command_line(const std::vector<std::string> &argv) {
     std::string line = quote_argument(argv[0]);
@@ -85,8 +87,8 @@ std::string command_line(const std::vector<std::string> &argv) {
     return line;
 }
 
-bool create(const std::vector<std::string> &argv, const std::vector<std::string> *env, DWORD flags,
-            const fs::path &dir, PROCESS_INFORMATION *info, std::string *error) {
+bool create(const std::vector<std::string> &argv, const std::vector<std::string> *env, DWORD flags, const fs::path &dir,
+            PROCESS_INFORMATION *info, std::string *error) {
     std::wstring program = wide(argv[0]);
     std::wstring folder = dir.wstring();
     // The working folder takes one character less: the system adds a separator to it.
@@ -137,7 +139,8 @@ int watch(Process &process, DWORD timeout) {
 
 } // namespace
 
-// ---- Files written safely ---------------------------------------------------------------------------------------------
+// ---- Files written safely
+// ---------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -208,7 +211,8 @@ bool create_new_folder(const fs::path &path, std::string *error) {
     bool fault = fault_point("create", path);
     if (fault || !CreateDirectoryW(path.c_str(), nullptr)) {
         if (error)
-            *error = "could not create " + utf8(path) + ": " + windows_error(fault ? ERROR_WRITE_FAULT : GetLastError());
+            *error =
+                "could not create " + utf8(path) + ": " + windows_error(fault ? ERROR_WRITE_FAULT : GetLastError());
         return false;
     }
     if (error)
@@ -277,7 +281,8 @@ bool replace_file(const fs::path &target, const std::string &bytes, const char *
     return true;
 }
 
-// ---- Child processes --------------------------------------------------------------------------------------------------
+// ---- Child processes
+// --------------------------------------------------------------------------------------------------
 
 bool start_child(const std::vector<std::string> &argv, const std::vector<std::string> *env, const fs::path &dir,
                  ChildWindow window, intptr_t *id, std::string *error) {
@@ -326,7 +331,8 @@ fs::path program() {
     return ec ? raw : canonical;
 }
 
-// ---- Startable paths --------------------------------------------------------------------------------------------------
+// ---- Startable paths
+// --------------------------------------------------------------------------------------------------
 
 bool startable(std::wstring *path, size_t limit) {
     if (path->size() < limit)
@@ -358,7 +364,8 @@ bool startable(std::wstring *path, size_t limit) {
     return true;
 }
 
-// ---- Environment ------------------------------------------------------------------------------------------------------
+// ---- Environment
+// ------------------------------------------------------------------------------------------------------
 
 void set_env(const char *name, const std::string &value) {
     // The C runtime's call keeps its own tables and the process environment that children inherit in step;
@@ -369,7 +376,8 @@ void set_env(const char *name, const std::string &value) {
 
 void unset_env(const char *name) { set_env(name, std::string()); }
 
-// ---- Shared files and the lock ----------------------------------------------------------------------------------------
+// ---- Shared files and the lock
+// ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -404,8 +412,8 @@ bool open_reader(const fs::path &path, InFile *file, bool follow, DWORD sharing)
             return false;
     }
     // Without backup semantics a folder does not open; pipes and devices are refused by their type.
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -497,7 +505,8 @@ bool writable(const fs::path &dir) {
     return true;
 }
 
-// ---- The shared temporary folder --------------------------------------------------------------------------------------
+// ---- The shared temporary folder
+// --------------------------------------------------------------------------------------
 
 std::string random_hex() {
     unsigned char bytes[8];
@@ -517,7 +526,8 @@ bool process_running(unsigned long id) {
     return running;
 }
 
-// ---- Folders ----------------------------------------------------------------------------------------------------------
+// ---- Folders
+// ----------------------------------------------------------------------------------------------------------
 
 fs::path user_base() {
     std::string hook = env_text("VANTOR_APP_USER_BASE");
@@ -583,8 +593,8 @@ bool remove_entry(const std::wstring &path, std::string *error) {
     bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     if (folder && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                       nullptr, 0);
+        HANDLE find =
+            FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
         if (find != INVALID_HANDLE_VALUE) {
             bool ok = true;
             do {
@@ -627,7 +637,8 @@ bool remove_tree(const fs::path &path, std::string *error) {
     return true;
 }
 
-// ---- Folder links (junctions) -----------------------------------------------------------------------------------------
+// ---- Folder links (junctions)
+// -----------------------------------------------------------------------------------------
 
 bool is_folder_link(const fs::path &path) {
     std::wstring text = path.wstring();
@@ -683,7 +694,8 @@ bool remove_folder_link(const fs::path &link) {
     return RemoveDirectoryW(link.c_str()) != 0; // removes the reparse point, never what it leads to
 }
 
-// ---- Shortcuts (COM) --------------------------------------------------------------------------------------------------
+// ---- Shortcuts (COM)
+// --------------------------------------------------------------------------------------------------
 
 const char *shortcut_file_name() { return "Vantor Olvane.lnk"; }
 
@@ -702,7 +714,8 @@ bool make_shortcut(const fs::path &link, const fs::path &target, std::string *er
     shell->SetIconLocation(target.c_str(), 0);
     shell->SetDescription(L"Vantor Olvane");
     IPersistFile *file = nullptr;
-    hr = fault_point("create", link) ? E_FAIL : shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file));
+    hr = fault_point("create", link) ? E_FAIL
+                                     : shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file));
     if (SUCCEEDED(hr)) {
         hr = file->Save(link.c_str(), TRUE);
         file->Release();
@@ -743,11 +756,13 @@ fs::path shortcut_target(const fs::path &link) {
     return ec ? raw : weak;
 }
 
-// ---- Keyboard ---------------------------------------------------------------------------------------------------------
+// ---- Keyboard
+// ---------------------------------------------------------------------------------------------------------
 
 bool shift_held() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
 
-// ---- Session output ---------------------------------------------------------------------------------------------------
+// ---- Session output
+// ---------------------------------------------------------------------------------------------------
 
 void redirect_output(const fs::path &base) {
     int err_no = _fileno(stderr);

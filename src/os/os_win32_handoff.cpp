@@ -136,10 +136,10 @@ SetupHandoff setup_handoff(const fs::path &root, const std::vector<std::string> 
     startup.StartupInfo.cb = sizeof startup;
     startup.lpAttributeList = attributes;
     PROCESS_INFORMATION info{};
-    bool created = listed && !program.empty() &&
-                   CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, TRUE,
-                                  CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                  &startup.StartupInfo, &info);
+    bool created =
+        listed && !program.empty() &&
+        CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &info);
     DWORD code = listed ? GetLastError() : list_error;
     DeleteProcThreadAttributeList(attributes);
     if (!created) {

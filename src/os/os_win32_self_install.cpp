@@ -68,7 +68,8 @@ std::string sha256_hex(const unsigned char *bytes, uint32_t size) {
 
 bool carries_payload(const fs::path &program, const std::string &digest) {
     // Only its resources are looked at: nothing of the file runs.
-    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module =
+        LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module)
         return false;
     bool carries = false;

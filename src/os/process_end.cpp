@@ -25,10 +25,9 @@ int report_end(Process &process, uint32_t code, End how) {
     const char *name = process.name.empty() ? "a child program" : process.name.c_str();
     if (how == End::Signalled)
         app::log_line("APP", "%s was ended by signal %u (exit %s)", name, code > 128 ? code - 128 : code,
-                     code_text.c_str());
+                      code_text.c_str());
     else if (how == End::Unreadable)
-        app::log_line("APP", "%s ended, but its exit code could not be read (exit %s)", name,
-                     code_text.c_str());
+        app::log_line("APP", "%s ended, but its exit code could not be read (exit %s)", name, code_text.c_str());
     else if (code > static_cast<uint32_t>(k_crashed))
         app::log_line("APP", "%s ended abnormally (exit %s)", name, code_text.c_str());
     else

@@ -4,7 +4,6 @@
 
 #include "app_os.h"
 
-
 namespace app::os::removal {
 namespace fs = std::filesystem;
 

@@ -12,8 +12,7 @@ namespace {
 
 // The app's temporary entries that a later start may clear away. The removal script is not among them: its
 // interpreter still reads it after the app that wrote it has ended.
-constexpr const char *k_heads[] = {k_payload_zip_head, k_setup_scratch_head, k_update_scratch_head,
-                                   k_save_import_head};
+constexpr const char *k_heads[] = {k_payload_zip_head, k_setup_scratch_head, k_update_scratch_head, k_save_import_head};
 
 // head, this process's id, the label, random digits and the tail; empty when the system gives no random digits.
 std::string new_name(const std::string &head, const std::string &label, const std::string &tail) {

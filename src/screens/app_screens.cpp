@@ -92,26 +92,13 @@ bool screen_draw(float width, float height, UiResult *result) {
         return true;
 
     switch (g_screen) {
-    case Screen::None:
-        return false;
-    case Screen::FirstRun:
-        first_run_page(width, height, result);
-        break;
-    case Screen::Maintenance:
-        maintenance_page(width, height, result);
-        break;
-    case Screen::Running:
-        running_page(width, height);
-        break;
-    case Screen::Finished:
-        finished_page(width, height, result);
-        break;
-    case Screen::UpdateReady:
-        update_ready_page(width, height);
-        break;
-    case Screen::Uninstall:
-        uninstall_page(width, height, result);
-        break;
+    case Screen::None: return false;
+    case Screen::FirstRun: first_run_page(width, height, result); break;
+    case Screen::Maintenance: maintenance_page(width, height, result); break;
+    case Screen::Running: running_page(width, height); break;
+    case Screen::Finished: finished_page(width, height, result); break;
+    case Screen::UpdateReady: update_ready_page(width, height); break;
+    case Screen::Uninstall: uninstall_page(width, height, result); break;
     }
     return true;
 }
@@ -178,13 +165,9 @@ bool back_pressed() {
 
 // ---- Hooks --------------------------------------------------------------------------------------------------------
 
-float pc_app_beside_play_width() {
-    return app::install().installed ? app::steam_play_width() : 0.0f;
-}
+float pc_app_beside_play_width() { return app::install().installed ? app::steam_play_width() : 0.0f; }
 
-void pc_app_beside_play(float width, float height) {
-    app::steam_play_button(width, height);
-}
+void pc_app_beside_play(float width, float height) { app::steam_play_button(width, height); }
 
 void pc_app_open_uninstall() {
     if (app::g_removal.state.load() != app::k_removal_idle)
@@ -194,6 +177,4 @@ void pc_app_open_uninstall() {
     app::g_screen = app::Screen::Uninstall;
 }
 
-void pc_app_setup_hd() {
-    app::screen_open_hd();
-}
+void pc_app_setup_hd() { app::screen_open_hd(); }

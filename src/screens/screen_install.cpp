@@ -21,9 +21,7 @@ bool g_drew_working = false;
 
 // ---- Page ---------------------------------------------------------------------------------------------------------
 
-float button_width(const char *text) {
-    return ImGui::CalcTextSize(text).x + 2 * ImGui::GetStyle().FramePadding.x;
-}
+float button_width(const char *text) { return ImGui::CalcTextSize(text).x + 2 * ImGui::GetStyle().FramePadding.x; }
 
 void bring_into_view() { ImGui::SetScrollHereY(1.0f); }
 

@@ -28,8 +28,8 @@ void stage_list() {
         const bool stopped = s == g_run.stage && g_run.exit_code > 0;
         const char *mark = done ? "[x]" : current ? "[>]" : stopped ? "[!]" : "[ ]";
         const ImVec4 colour = (current || stopped) ? pcui::gold()
-                              : done              ? ImVec4(0.8f, 0.8f, 0.8f, 1)
-                                                  : ImVec4(0.5f, 0.5f, 0.5f, 1);
+                              : done               ? ImVec4(0.8f, 0.8f, 0.8f, 1)
+                                                   : ImVec4(0.5f, 0.5f, 0.5f, 1);
         ImGui::TextColored(colour, "%s %s%s", mark, stage_name(s), g_run.reused[s] ? "  (reused)" : "");
     }
 }

@@ -20,8 +20,8 @@ void finished_page(float width, float height, UiResult *result) {
     ImGui::Spacing();
 
     if (ok) {
-        ImGui::TextWrapped("Ready in %s. Version %s is installed. %s", elapsed(g_run.ended_ms - g_run.started_ms).c_str(),
-                           in.version.c_str(), g_run.line.c_str());
+        ImGui::TextWrapped("Ready in %s. Version %s is installed. %s",
+                           elapsed(g_run.ended_ms - g_run.started_ms).c_str(), in.version.c_str(), g_run.line.c_str());
     } else {
         ImGui::TextWrapped("%s", g_run.line.empty() ? "Setup stopped." : g_run.line.c_str());
         if (code == 3)
@@ -42,8 +42,8 @@ void finished_page(float width, float height, UiResult *result) {
     }
     ImGui::Spacing();
 
-    const bool updated = g_run.operation == "update" ||
-                         (g_run.operation == "rebuild" && g_run.title.rfind("Updating to ", 0) == 0);
+    const bool updated =
+        g_run.operation == "update" || (g_run.operation == "rebuild" && g_run.title.rfind("Updating to ", 0) == 0);
     if (ok && updated && !disk_optimization_completed()) {
         ImGui::SeparatorText("Free up disk space");
         ImGui::TextWrapped("Older installations may have unused space in their save images. You can check it now or "

@@ -18,8 +18,9 @@ void choice(UiResult *) {
     ImGui::TextWrapped("This removes Vantor Olvane from this computer:");
     ImGui::BulletText("the game built in %s", in.root.u8string().c_str());
     ImGui::Bullet();
-    ImGui::TextWrapped("its Steam shortcut and artwork, if this app added them (Steam is closed and started again if it "
-                       "is running)");
+    ImGui::TextWrapped(
+        "its Steam shortcut and artwork, if this app added them (Steam is closed and started again if it "
+        "is running)");
     if (removes_itself()) // a development copy stays where it is
         ImGui::BulletText("this app and its desktop shortcut, when you close it afterwards");
     ImGui::Spacing();

@@ -124,20 +124,11 @@ bool update_screen_draw(float width, float height, UiResult *result) {
         return true;
     }
     switch (g_stage) {
-    case Stage::None:
-        return false;
-    case Stage::Confirm:
-        confirm_page(width, height);
-        break;
-    case Stage::Downloading:
-        downloading_page(width, height);
-        break;
-    case Stage::Failed:
-        failed_page(width, height);
-        break;
-    case Stage::NotBundle:
-        not_bundle_page(width, height);
-        break;
+    case Stage::None: return false;
+    case Stage::Confirm: confirm_page(width, height); break;
+    case Stage::Downloading: downloading_page(width, height); break;
+    case Stage::Failed: failed_page(width, height); break;
+    case Stage::NotBundle: not_bundle_page(width, height); break;
     }
     return true;
 }

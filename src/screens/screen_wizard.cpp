@@ -73,7 +73,7 @@ void adopt_found() {
     bool loaded = load_install(&why);
     remember_install(install().root);
     app::log_line("APP", "using the installation in %s (v%s) %s", g_root, install().version.c_str(),
-                 loaded ? "" : why.c_str());
+                  loaded ? "" : why.c_str());
     if (!loaded) {
         g_form_error = why;
         g_screen = Screen::Maintenance;

@@ -69,23 +69,28 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' |
 
 std::string_view trimmed(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && is_space(s[b])) ++b;
-    while (e > b && is_space(s[e - 1])) --e;
+    while (b < e && is_space(s[b]))
+        ++b;
+    while (e > b && is_space(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
 bool has_control(std::string_view s) {
     for (char c : s) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) return true;
+        if (u < 0x20 || u == 0x7f)
+            return true;
     }
     return false;
 }
 
 void copy_text(char *dst, size_t room, std::string_view src) {
-    if (room == 0) return;
+    if (room == 0)
+        return;
     size_t n = src.size() < room - 1 ? src.size() : room - 1;
-    if (n) std::memcpy(dst, src.data(), n);
+    if (n)
+        std::memcpy(dst, src.data(), n);
     dst[n] = '\0';
 }
 
@@ -94,7 +99,8 @@ void copy_text(char *dst, size_t room, std::string_view src) {
 using Reports = std::vector<std::string>;
 
 void report(Reports *out, const char *format, ...) {
-    if (!g_log || !out) return;
+    if (!g_log || !out)
+        return;
     char buf[k_report_max];
     va_list args;
     va_start(args, format);
@@ -106,8 +112,10 @@ void report(Reports *out, const char *format, ...) {
 // Called with no lock held: the callback may well read settings.
 void hand_over(const Reports &reports) {
     void (*log)(const char *) = g_log;
-    if (!log) return;
-    for (const std::string &m : reports) log(m.c_str());
+    if (!log)
+        return;
+    for (const std::string &m : reports)
+        log(m.c_str());
 }
 
 // ---- Values ----------------------------------------------------------------------------------------------------
@@ -117,29 +125,39 @@ enum class Parsed { ok, invalid, too_long };
 size_t choice_count(const OlvaneSetting &row) {
     size_t n = 0;
     if (row.choices)
-        while (row.choices[n]) ++n;
+        while (row.choices[n])
+            ++n;
     return n;
 }
 
 int clamp_to(const OlvaneSetting &row, long long v) {
-    if (v < row.min) v = row.min;
-    if (v > row.max) v = row.max;
+    if (v < row.min)
+        v = row.min;
+    if (v > row.max)
+        v = row.max;
     return static_cast<int>(v);
 }
 
 bool parse_int(std::string_view t, long long *out) {
     size_t i = 0;
     bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    if (i == t.size()) return false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        negative = t[i++] == '-';
+    if (i == t.size())
+        return false;
     long long v = 0;
     for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9') return false;
-        if (v <= LLONG_MAX / 20) v = v * 10 + (t[i] - '0'); // past that it saturates anyway
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+        if (v <= LLONG_MAX / 20)
+            v = v * 10 + (t[i] - '0'); // past that it saturates anyway
     }
-    if (negative) v = -v;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
+    if (negative)
+        v = -v;
+    if (v > INT_MAX)
+        v = INT_MAX;
+    if (v < INT_MIN)
+        v = INT_MIN;
     *out = v;
     return true;
 }
@@ -148,18 +166,21 @@ bool parse_int(std::string_view t, long long *out) {
 Parsed parse_value(const OlvaneSetting &row, std::string_view text, int *out) {
     switch (row.type) {
     case OLVANE_SETTING_BOOL:
-        if (text == "1" || app::same_ignoring_case(text, "true") || app::same_ignoring_case(text, "yes") || app::same_ignoring_case(text, "on")) {
+        if (text == "1" || app::same_ignoring_case(text, "true") || app::same_ignoring_case(text, "yes") ||
+            app::same_ignoring_case(text, "on")) {
             *out = 1;
             return Parsed::ok;
         }
-        if (text == "0" || app::same_ignoring_case(text, "false") || app::same_ignoring_case(text, "no") || app::same_ignoring_case(text, "off")) {
+        if (text == "0" || app::same_ignoring_case(text, "false") || app::same_ignoring_case(text, "no") ||
+            app::same_ignoring_case(text, "off")) {
             *out = 0;
             return Parsed::ok;
         }
         return Parsed::invalid;
     case OLVANE_SETTING_INT: {
         long long v = 0;
-        if (!parse_int(text, &v)) return Parsed::invalid;
+        if (!parse_int(text, &v))
+            return Parsed::invalid;
         *out = clamp_to(row, v);
         return Parsed::ok;
     }
@@ -173,9 +194,11 @@ Parsed parse_value(const OlvaneSetting &row, std::string_view text, int *out) {
         return Parsed::invalid;
     }
     case OLVANE_SETTING_STRING:
-        if (text.size() >= OLVANE_SETTING_TEXT_MAX) return Parsed::too_long;
+        if (text.size() >= OLVANE_SETTING_TEXT_MAX)
+            return Parsed::too_long;
         // stored_text is a C string: a NUL would cut what the next save writes.
-        if (text.find('\0') != std::string_view::npos) return Parsed::invalid;
+        if (text.find('\0') != std::string_view::npos)
+            return Parsed::invalid;
         return Parsed::ok;
     }
     return Parsed::invalid;
@@ -186,7 +209,8 @@ void format_value(const OlvaneSetting &row, int value, std::string *out) {
     case OLVANE_SETTING_BOOL: *out += value ? "true" : "false"; return;
     case OLVANE_SETTING_INT: *out += std::to_string(value); return;
     case OLVANE_SETTING_ENUM:
-        if (value >= 0 && static_cast<size_t>(value) < choice_count(row)) *out += row.choices[value];
+        if (value >= 0 && static_cast<size_t>(value) < choice_count(row))
+            *out += row.choices[value];
         return;
     case OLVANE_SETTING_STRING: *out += row.stored_text; return;
     }
@@ -197,10 +221,13 @@ void format_value(const OlvaneSetting &row, int value, std::string *out) {
 void apply_env(OlvaneSetting &row, Reports *reports) {
     row.value = row.stored;
     std::memcpy(row.value_text, row.stored_text, sizeof row.value_text);
-    if (row.source == OLVANE_SETTING_FROM_ENV) row.source = OLVANE_SETTING_FROM_DEFAULT;
-    if (!row.env || !row.section || !row.key) return;
+    if (row.source == OLVANE_SETTING_FROM_ENV)
+        row.source = OLVANE_SETTING_FROM_DEFAULT;
+    if (!row.env || !row.section || !row.key)
+        return;
     const char *text = std::getenv(row.env);
-    if (!text || !*text) return;
+    if (!text || !*text)
+        return;
     int v = 0;
     switch (parse_value(row, text, &v)) {
     case Parsed::ok:
@@ -221,7 +248,8 @@ void apply_env(OlvaneSetting &row, Reports *reports) {
 }
 
 void apply_env_all(Reports *reports) {
-    for (size_t i = 0; i < g_count; ++i) apply_env(g_table[i], reports);
+    for (size_t i = 0; i < g_count; ++i)
+        apply_env(g_table[i], reports);
 }
 
 void set_defaults(OlvaneSetting &row) {
@@ -233,7 +261,8 @@ void set_defaults(OlvaneSetting &row) {
 long find_index(std::string_view section, std::string_view key) {
     for (size_t i = 0; i < g_count; ++i) {
         const OlvaneSetting &row = g_table[i];
-        if (row.section && row.key && app::same_ignoring_case(row.section, section) && app::same_ignoring_case(row.key, key))
+        if (row.section && row.key && app::same_ignoring_case(row.section, section) &&
+            app::same_ignoring_case(row.key, key))
             return static_cast<long>(i);
     }
     return -1;
@@ -243,7 +272,8 @@ long find_index(std::string_view section, std::string_view key) {
 
 // True when the row had an over-long line, which is now gone from what a save writes.
 bool drop_kept(size_t row) {
-    if (row >= g_owned.size() || g_owned[row] < 0) return false;
+    if (row >= g_owned.size() || g_owned[row] < 0)
+        return false;
     UnknownLine &kept = g_kept[static_cast<size_t>(g_owned[row])];
     kept.owner = k_dropped;
     std::string().swap(kept.line);
@@ -254,10 +284,13 @@ bool drop_kept(size_t row) {
 // No count limit: the file's size bound already bounds the memory, and a line dropped here would be another
 // program's value lost at the next save.
 void keep_line(std::string_view section, std::string_view line, long owner) {
-    if (owner >= 0) drop_kept(static_cast<size_t>(owner));
-    if (owner >= 0 && static_cast<size_t>(owner) >= g_owned.size()) return; // no bookkeeping to own it
+    if (owner >= 0)
+        drop_kept(static_cast<size_t>(owner));
+    if (owner >= 0 && static_cast<size_t>(owner) >= g_owned.size())
+        return; // no bookkeeping to own it
     g_kept.push_back(UnknownLine{std::string(section), std::string(line), owner});
-    if (owner >= 0) g_owned[static_cast<size_t>(owner)] = static_cast<long>(g_kept.size() - 1);
+    if (owner >= 0)
+        g_owned[static_cast<size_t>(owner)] = static_cast<long>(g_kept.size() - 1);
 }
 
 void forget_kept() {
@@ -278,7 +311,8 @@ void rebind_kept() {
     g_owned.assign(g_count, -1);
     for (size_t i = 0; i < g_kept.size(); ++i) {
         UnknownLine &kept = g_kept[i];
-        if (kept.owner < 0) continue;
+        if (kept.owner < 0)
+            continue;
         std::string_view line = kept.line;
         long row = find_index(kept.section, trimmed(line.substr(0, line.find('='))));
         if (row < 0) {
@@ -304,8 +338,10 @@ int read_file(const char *path, std::string *bytes) {
     try {
         fs::path p = fs::u8path(path);
         std::error_code ec;
-        if (fs::status(p, ec).type() == fs::file_type::not_found) return 0;
-        if (!app::os::read_whole(p, OLVANE_SETTINGS_FILE_MAX, bytes)) return -1;
+        if (fs::status(p, ec).type() == fs::file_type::not_found)
+            return 0;
+        if (!app::os::read_whole(p, OLVANE_SETTINGS_FILE_MAX, bytes))
+            return -1;
         return 1;
     } catch (...) {
         return -1;
@@ -355,21 +391,27 @@ int parse_text(std::string_view text, Reports *reports) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = pos;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
         std::string_view line = trimmed(text.substr(pos, end - pos));
         pos = end;
-        if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+        if (pos < text.size())
+            pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
 
         // Every mark, not just one: a line that kept a second one would change at each save.
-        while (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line = trimmed(line.substr(3));
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        while (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF")
+            line = trimmed(line.substr(3));
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
-            if (close != std::string_view::npos) section.assign(trimmed(line.substr(1, close - 1)));
+            if (close != std::string_view::npos)
+                section.assign(trimmed(line.substr(1, close - 1)));
             continue;
         }
         size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos)
+            continue;
         count += load_line(section, line, trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1)), reports);
     }
     return count;
@@ -377,7 +419,8 @@ int parse_text(std::string_view text, Reports *reports) {
 
 // Every row back to its default, no kept lines. Under g_lock.
 void start_over() {
-    for (size_t i = 0; i < g_count; ++i) set_defaults(g_table[i]);
+    for (size_t i = 0; i < g_count; ++i)
+        set_defaults(g_table[i]);
     try {
         forget_kept();
         g_touched.assign(g_count, 0);
@@ -410,7 +453,8 @@ bool reread_keeping_changes(std::string_view text, Reports *reports) {
     };
     std::vector<Change> changes;
     for (size_t i = 0; i < g_count && i < g_touched.size(); ++i)
-        if (g_touched[i]) changes.push_back(Change{i, g_table[i].stored, g_table[i].stored_text});
+        if (g_touched[i])
+            changes.push_back(Change{i, g_table[i].stored, g_table[i].stored_text});
     bool read = true;
     start_over();
     try {
@@ -425,7 +469,8 @@ bool reread_keeping_changes(std::string_view text, Reports *reports) {
         row.stored = c.stored;
         copy_text(row.stored_text, sizeof row.stored_text, c.text);
         row.source = OLVANE_SETTING_FROM_FILE;
-        if (c.row < g_touched.size()) g_touched[c.row] = read ? 0 : 1;
+        if (c.row < g_touched.size())
+            g_touched[c.row] = read ? 0 : 1;
     }
     apply_env_all(reports);
     return read;
@@ -435,16 +480,19 @@ bool reread_keeping_changes(std::string_view text, Reports *reports) {
 
 void write_row(size_t index, std::string *out) {
     const OlvaneSetting &row = g_table[index];
-    if (row.help) out->append("; ").append(row.help).append(k_crlf);
+    if (row.help)
+        out->append("; ").append(row.help).append(k_crlf);
     size_t choices = choice_count(row);
     if (row.type == OLVANE_SETTING_ENUM && choices > 0) {
         out->append("; one of:");
-        for (size_t i = 0; i < choices; ++i) out->append(" ").append(row.choices[i]);
+        for (size_t i = 0; i < choices; ++i)
+            out->append(" ").append(row.choices[i]);
         out->append(k_crlf);
     } else if (row.type == OLVANE_SETTING_INT) {
         out->append("; ").append(std::to_string(row.min)).append(" to ").append(std::to_string(row.max)).append(k_crlf);
     }
-    if (row.flags & OLVANE_SETTING_RESTART) out->append("; takes effect at the next start").append(k_crlf);
+    if (row.flags & OLVANE_SETTING_RESTART)
+        out->append("; takes effect at the next start").append(k_crlf);
     if (index < g_owned.size() && g_owned[index] >= 0) {
         out->append(g_kept[static_cast<size_t>(g_owned[index])].line);
     } else {
@@ -457,32 +505,39 @@ void write_row(size_t index, std::string *out) {
 // The whole file. Under g_lock.
 void render(std::string *out) {
     struct Group {
-        std::string header;         // spelled as its first row or first kept line
-        std::vector<size_t> rows;   // table rows, in table order
-        std::vector<size_t> lines;  // kept unknown lines, in the order read
+        std::string header;        // spelled as its first row or first kept line
+        std::vector<size_t> rows;  // table rows, in table order
+        std::vector<size_t> lines; // kept unknown lines, in the order read
     };
     std::vector<Group> groups;
     std::unordered_map<std::string, size_t> by_name; // lower-case section -> group
     for (size_t i = 0; i < g_count; ++i) {
         const OlvaneSetting &row = g_table[i];
-        if (!row.section || !row.key) continue;
+        if (!row.section || !row.key)
+            continue;
         auto [it, added] = by_name.emplace(app::ascii_lowered(row.section), groups.size());
-        if (added) groups.push_back(Group{row.section, {}, {}});
+        if (added)
+            groups.push_back(Group{row.section, {}, {}});
         groups[it->second].rows.push_back(i);
     }
     for (size_t i = 0; i < g_kept.size(); ++i) {
         const UnknownLine &kept = g_kept[i];
-        if (kept.owner != k_no_owner) continue;
+        if (kept.owner != k_no_owner)
+            continue;
         auto [it, added] = by_name.emplace(app::ascii_lowered(kept.section), groups.size());
-        if (added) groups.push_back(Group{kept.section, {}, {}});
+        if (added)
+            groups.push_back(Group{kept.section, {}, {}});
         groups[it->second].lines.push_back(i);
     }
     out->reserve(out->size() + 256 * g_count + 64 * g_kept.size());
     for (const Group &g : groups) {
-        if (!out->empty()) out->append(k_crlf);
+        if (!out->empty())
+            out->append(k_crlf);
         out->append("[").append(g.header).append("]").append(k_crlf);
-        for (size_t r : g.rows) write_row(r, out);
-        for (size_t l : g.lines) out->append(g_kept[l].line).append(k_crlf);
+        for (size_t r : g.rows)
+            write_row(r, out);
+        for (size_t l : g.lines)
+            out->append(g_kept[l].line).append(k_crlf);
     }
 }
 
@@ -494,7 +549,8 @@ int set_row(size_t index, int value) {
     case OLVANE_SETTING_BOOL: value = value ? 1 : 0; break;
     case OLVANE_SETTING_INT: value = clamp_to(row, value); break;
     case OLVANE_SETTING_ENUM:
-        if (value < 0 || static_cast<size_t>(value) >= choice_count(row)) return -1;
+        if (value < 0 || static_cast<size_t>(value) >= choice_count(row))
+            return -1;
         break;
     case OLVANE_SETTING_STRING: return -1;
     default: return -1;
@@ -506,7 +562,8 @@ int set_row(size_t index, int value) {
         row.value = value;
         row.source = OLVANE_SETTING_FROM_FILE;
     }
-    if (index < g_touched.size()) g_touched[index] = 1;
+    if (index < g_touched.size())
+        g_touched[index] = 1;
     return old != value ? 1 : 0;
 }
 
@@ -521,7 +578,8 @@ int set_row_text(size_t index, std::string_view text) {
         copy_text(row.value_text, sizeof row.value_text, text);
         row.source = OLVANE_SETTING_FROM_FILE;
     }
-    if (index < g_touched.size()) g_touched[index] = 1;
+    if (index < g_touched.size())
+        g_touched[index] = 1;
     return (changed || dropped) ? 1 : 0;
 }
 
@@ -537,7 +595,8 @@ void olvane_settings_register(OlvaneSetting *table, size_t count) {
         std::lock_guard<std::mutex> hold(g_lock);
         g_table = table;
         g_count = table ? count : 0;
-        for (size_t i = 0; i < g_count; ++i) set_defaults(g_table[i]);
+        for (size_t i = 0; i < g_count; ++i)
+            set_defaults(g_table[i]);
         try {
             g_touched.assign(g_count, 0);
             rebind_kept();
@@ -588,7 +647,8 @@ int olvane_settings_load(const char *path) {
 }
 
 int olvane_settings_save(const char *path) {
-    if (!path || std::strlen(path) >= k_save_path_max) return -1;
+    if (!path || std::strlen(path) >= k_save_path_max)
+        return -1;
     Reports reports;
     int result = -1;
     try {
@@ -611,7 +671,8 @@ int olvane_settings_save(const char *path) {
                     g_unread_path.clear();
                 }
             }
-            if (!held_back) render(&text);
+            if (!held_back)
+                render(&text);
         }
         std::string error;
         if (held_back) {
@@ -623,7 +684,8 @@ int olvane_settings_save(const char *path) {
         } else {
             result = app::os::replace_file(fs::u8path(path), text, ".tmp", &error) ? 0 : -1;
         }
-        if (result != 0) report(&reports, "settings: %s was not saved: %s", path, error.c_str());
+        if (result != 0)
+            report(&reports, "settings: %s was not saved: %s", path, error.c_str());
     } catch (...) {
         result = -1;
     }
@@ -640,14 +702,16 @@ int olvane_settings_unreadable(void) {
 }
 
 OlvaneSetting *olvane_settings_find(const char *section, const char *key) {
-    if (!section || !key) return nullptr;
+    if (!section || !key)
+        return nullptr;
     long index = find_index(section, key);
     return index < 0 ? nullptr : &g_table[index];
 }
 
 int olvane_settings_from_env(const char *section, const char *key) {
     const OlvaneSetting *row = olvane_settings_find(section, key);
-    if (!row) return 0;
+    if (!row)
+        return 0;
     std::lock_guard<std::mutex> hold(g_lock);
     return row->source == OLVANE_SETTING_FROM_ENV ? 1 : 0;
 }
@@ -663,18 +727,22 @@ int olvane_settings_get(const char *section, const char *key, int fallback) {
 
 const char *olvane_settings_get_text(const char *section, const char *key, char *buf, size_t size,
                                      const char *fallback) {
-    if (!buf || size == 0) return fallback;
+    if (!buf || size == 0)
+        return fallback;
     const OlvaneSetting *row = olvane_settings_find(section, key);
-    if (!row || row->type != OLVANE_SETTING_STRING) return fallback;
+    if (!row || row->type != OLVANE_SETTING_STRING)
+        return fallback;
     std::lock_guard<std::mutex> hold(g_lock);
     copy_text(buf, size, row->value_text);
     return buf;
 }
 
 int olvane_settings_set(const char *section, const char *key, int value) {
-    if (!section || !key) return -1;
+    if (!section || !key)
+        return -1;
     long index = find_index(section, key);
-    if (index < 0) return -1;
+    if (index < 0)
+        return -1;
     try {
         return set_row(static_cast<size_t>(index), value);
     } catch (...) {
@@ -683,14 +751,17 @@ int olvane_settings_set(const char *section, const char *key, int value) {
 }
 
 int olvane_settings_set_text(const char *section, const char *key, const char *text) {
-    if (!section || !key || !text) return -1;
+    if (!section || !key || !text)
+        return -1;
     long index = find_index(section, key);
-    if (index < 0) return -1;
+    if (index < 0)
+        return -1;
     const OlvaneSetting &row = g_table[index];
     try {
         if (row.type != OLVANE_SETTING_STRING) {
             int v = 0;
-            if (parse_value(row, text, &v) != Parsed::ok) return -1;
+            if (parse_value(row, text, &v) != Parsed::ok)
+                return -1;
             return set_row(static_cast<size_t>(index), v);
         }
         Reports reports;
@@ -714,12 +785,15 @@ int olvane_settings_set_text(const char *section, const char *key, const char *t
 }
 
 int olvane_settings_reset_to_default(const char *section, const char *key) {
-    if (!section || !key) return -1;
+    if (!section || !key)
+        return -1;
     long index = find_index(section, key);
-    if (index < 0) return -1;
+    if (index < 0)
+        return -1;
     const OlvaneSetting &row = g_table[index];
     try {
-        if (row.type != OLVANE_SETTING_STRING) return set_row(static_cast<size_t>(index), row.def);
+        if (row.type != OLVANE_SETTING_STRING)
+            return set_row(static_cast<size_t>(index), row.def);
         std::string_view def = row.def_text ? row.def_text : "";
         return set_row_text(static_cast<size_t>(index), def.substr(0, OLVANE_SETTING_TEXT_MAX - 1));
     } catch (...) {
@@ -728,9 +802,11 @@ int olvane_settings_reset_to_default(const char *section, const char *key) {
 }
 
 const char *olvane_settings_format(const OlvaneSetting *setting, int value, char *buf, size_t size) {
-    if (!buf || size == 0) return "";
+    if (!buf || size == 0)
+        return "";
     buf[0] = '\0';
-    if (!setting) return buf;
+    if (!setting)
+        return buf;
     try {
         std::string text;
         if (setting->type == OLVANE_SETTING_STRING) {
@@ -778,7 +854,8 @@ size_t olvane_settings_text(char *buf, size_t size) {
     } catch (...) {
         text.clear();
     }
-    if (buf && size) copy_text(buf, size, text);
+    if (buf && size)
+        copy_text(buf, size, text);
     return text.size();
 }
 

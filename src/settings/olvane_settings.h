@@ -22,10 +22,10 @@ extern "C" {
 #define OLVANE_SETTINGS_FILE_MAX (4u * 1024u * 1024u)
 
 typedef enum OlvaneSettingType {
-    OLVANE_SETTING_BOOL = 0,   /* written "true"/"false"; read also as 1/0, yes/no, on/off */
-    OLVANE_SETTING_INT = 1,    /* clamped to [min, max] */
-    OLVANE_SETTING_ENUM = 2,   /* one of choices; the value is the choice's index */
-    OLVANE_SETTING_STRING = 3  /* free text of at most OLVANE_SETTING_TEXT_MAX - 1 characters */
+    OLVANE_SETTING_BOOL = 0,  /* written "true"/"false"; read also as 1/0, yes/no, on/off */
+    OLVANE_SETTING_INT = 1,   /* clamped to [min, max] */
+    OLVANE_SETTING_ENUM = 2,  /* one of choices; the value is the choice's index */
+    OLVANE_SETTING_STRING = 3 /* free text of at most OLVANE_SETTING_TEXT_MAX - 1 characters */
 } OlvaneSettingType;
 
 typedef enum OlvaneSettingSource {
@@ -37,19 +37,19 @@ typedef enum OlvaneSettingSource {
 /* One row of the table. The host fills `section` to `def_text`; the last five fields are the store's
  * and start zero. */
 typedef struct OlvaneSetting {
-    const char *section;          /* "display" */
-    const char *key;              /* "fullscreen" */
+    const char *section; /* "display" */
+    const char *key;     /* "fullscreen" */
     OlvaneSettingType type;
-    int def;                      /* default: bool, int or enum index (not used for strings) */
-    int min, max;                 /* range of an int */
-    const char *const *choices;   /* an enum's choice names, null-terminated, index order */
-    const char *env;              /* overriding environment variable, or null */
-    unsigned flags;               /* OLVANE_SETTING_RESTART or 0 */
-    const char *help;             /* one line written above the key as a comment, or null */
-    const char *def_text;         /* a string setting's default; null means "" */
+    int def;                    /* default: bool, int or enum index (not used for strings) */
+    int min, max;               /* range of an int */
+    const char *const *choices; /* an enum's choice names, null-terminated, index order */
+    const char *env;            /* overriding environment variable, or null */
+    unsigned flags;             /* OLVANE_SETTING_RESTART or 0 */
+    const char *help;           /* one line written above the key as a comment, or null */
+    const char *def_text;       /* a string setting's default; null means "" */
 
-    int stored;                   /* default or file value: what a save writes */
-    int value;                    /* effective value: stored, or the environment override */
+    int stored; /* default or file value: what a save writes */
+    int value;  /* effective value: stored, or the environment override */
     OlvaneSettingSource source;
     char stored_text[OLVANE_SETTING_TEXT_MAX]; /* a string setting's text as saved */
     char value_text[OLVANE_SETTING_TEXT_MAX];  /* a string setting's effective text */

@@ -80,8 +80,7 @@ void swap() {
         g_stage = Stage::Failed;
         return;
     }
-    app::log_line("APP", "update: v%s is in place at %s; starting it", g_version.c_str(),
-                 home.u8string().c_str());
+    app::log_line("APP", "update: v%s is in place at %s; starting it", g_version.c_str(), home.u8string().c_str());
     relaunch() = updated_relaunch(me, arguments());
     g_swapped_program = me;
     g_leave = true;
@@ -138,7 +137,7 @@ void start_download() {
     g_error.clear();
     g_cancelling = false;
     app::log_line("APP", "update: downloading %s into %s, log %s", g_tag.c_str(), g_staged.u8string().c_str(),
-                 g_log.u8string().c_str());
+                  g_log.u8string().c_str());
     std::string error;
     if (!spawn_engine({"--stage-app", g_tag, "--stage-dir", g_staged.u8string(), "--status-file", g_status.u8string(),
                        "--cancel-file", g_cancel.u8string(), "--log", g_log.u8string()},
@@ -166,7 +165,7 @@ void poll_download() {
         g_line = line;
     os::remove_scratch(g_staging);
     app::log_line("APP", "update: download ended, exit %s (%s)", os::exit_text(g_stage_process).c_str(),
-                 g_line.c_str());
+                  g_line.c_str());
     if (code == 0) {
         swap();
         return;
@@ -273,8 +272,8 @@ bool undo_update(const std::string &why) {
         return false;
     os::remove_path(with_suffix(me, ".new"), &ignored);
     os::remove_tree(home / "payload.new", &ignored);
-    app::log_line("APP", "update: the new app could not be started (%s); the previous one is back in %s",
-                 why.c_str(), home.u8string().c_str());
+    app::log_line("APP", "update: the new app could not be started (%s); the previous one is back in %s", why.c_str(),
+                  home.u8string().c_str());
     std::vector<std::string> list{me.u8string()};
     for (const std::string &arg : arguments())
         if (arg != "--updated")

@@ -44,7 +44,8 @@ void optimization_begin(bool apply) {
         o.message = "Could not prepare disk optimization: " + why;
         return;
     }
-    o.scratch = logs / (".disk-optimization-" + std::to_string(os::process_id()) + "-" + std::to_string(SDL_GetTicks()));
+    o.scratch =
+        logs / (".disk-optimization-" + std::to_string(os::process_id()) + "-" + std::to_string(SDL_GetTicks()));
     // Made new: a folder or link already standing at the name would let the answer and the cancel file be planted.
     if (!os::create_new_folder(o.scratch, &why)) {
         o.message = "Could not prepare disk optimization: " + why;
@@ -53,9 +54,10 @@ void optimization_begin(bool apply) {
     o.answer = o.scratch / "result.json";
     o.cancel = o.scratch / "cancel";
     o.log = logs / ("disk-optimization-" + std::to_string(SDL_GetTicks()) + ".log");
-    std::vector<std::string> args{"--compact-save-images", "--install-dir", install().root.u8string(),
-                                  "--optimization-result", o.answer.u8string(), "--cancel-file", o.cancel.u8string(),
-                                  "--log", o.log.u8string()};
+    std::vector<std::string> args{
+        "--compact-save-images", "--install-dir", install().root.u8string(), "--optimization-result",
+        o.answer.u8string(),     "--cancel-file", o.cancel.u8string(),       "--log",
+        o.log.u8string()};
     if (apply)
         args.push_back("--apply-compaction");
     // The engine takes the play lock itself.
@@ -109,14 +111,11 @@ bool optimization_busy() { return os::job_running(g_optimization); }
 void optimization_request_cancel() {
     Optimization &o = g_optimization;
     switch (os::cancel_job(o, nullptr)) {
-    case os::Cancel::Skipped:
-        return;
+    case os::Cancel::Skipped: return;
     case os::Cancel::Failed:
         o.message = "Could not request cancellation. Try Cancel again or wait for optimization to finish.";
         return;
-    case os::Cancel::Written:
-        o.message.clear();
-        return;
+    case os::Cancel::Written: o.message.clear(); return;
     }
 }
 

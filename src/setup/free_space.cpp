@@ -41,9 +41,7 @@ SpaceReview g_space;
 std::string g_space_key;
 std::string g_space_running_key;
 
-double in_gib(uint64_t bytes) {
-    return static_cast<double>(bytes) / static_cast<double>(k_gib);
-}
+double in_gib(uint64_t bytes) { return static_cast<double>(bytes) / static_cast<double>(k_gib); }
 
 std::string printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
 std::string printed(const char *format, ...) {
@@ -64,9 +62,7 @@ bool same_root_name(const fs::path &a, const fs::path &b) {
     return same_ignoring_case(a.root_name().u8string(), b.root_name().u8string());
 }
 
-std::string choices_key() {
-    return std::string(g_dump) + "\n" + g_root + "\n" + g_data + (g_hd ? "1" : "0");
-}
+std::string choices_key() { return std::string(g_dump) + "\n" + g_root + "\n" + g_data + (g_hd ? "1" : "0"); }
 
 // A missing entry is no failure; any other refusal of the query is one, named by `ec`.
 bool not_there(const std::error_code &ec) {
@@ -80,9 +76,7 @@ bool regular_file_at(const fs::path &path, std::error_code &ec) {
     return !ec && fs::is_regular_file(status);
 }
 
-bool job_pending() {
-    return g_space_job.valid();
-}
+bool job_pending() { return g_space_job.valid(); }
 
 SpaceReview check(const std::string &dump, const std::string &root, const std::string &data, bool hd) {
     std::error_code ec;
@@ -224,13 +218,9 @@ SpaceReview review_space(std::string dump, std::string root, std::string data, b
 
 // ---- The page's line ----------------------------------------------------------------------------------------------
 
-bool space_review_valid() {
-    return g_space.valid && g_space_key == choices_key();
-}
+bool space_review_valid() { return g_space.valid && g_space_key == choices_key(); }
 
-bool space_review_pending() {
-    return job_pending();
-}
+bool space_review_pending() { return job_pending(); }
 
 std::string space_review_poll() {
     std::string key = choices_key();

@@ -3,6 +3,7 @@
 
 const char *pc_app_game_version() {
     const app::Install &in = app::install();
-    if (in.installed && !in.version.empty()) return in.version.c_str();
+    if (in.installed && !in.version.empty())
+        return in.version.c_str();
     return VANTOR_VERSION;
 }

@@ -61,9 +61,7 @@ std::string strip_line_ends(std::string text) {
     return text;
 }
 
-std::string read_status() {
-    return strip_line_ends(os::read_shared(g_run.status, 0, k_status_max));
-}
+std::string read_status() { return strip_line_ends(os::read_shared(g_run.status, 0, k_status_max)); }
 
 std::string stamp_now() {
     std::time_t now = std::time(nullptr);
@@ -76,9 +74,7 @@ std::string stamp_now() {
 
 } // namespace
 
-void note_stage(const std::string &line) {
-    stage_line(g_run, line);
-}
+void note_stage(const std::string &line) { stage_line(g_run, line); }
 
 // ---- Starting a run -----------------------------------------------------------------------------------------------
 
@@ -93,17 +89,24 @@ bool start(const std::string &operation, const std::string &title, const std::st
     const bool tools = install_tools || (g_tools_missing && g_install_tools);
 
     // The old play wrapper keeps its program mapped while it waits on us: a fresh copy runs the request instead.
-    const std::vector<std::string> argv = {program().u8string(), "--install", root, "--payload", payload().u8string(),
-                                           "--launcher", "--resume-setup", operation, title, root, data, dump,
-                                           hd ? "1" : "0", tools ? "1" : "0"};
+    const std::vector<std::string> argv = {program().u8string(),
+                                           "--install",
+                                           root,
+                                           "--payload",
+                                           payload().u8string(),
+                                           "--launcher",
+                                           "--resume-setup",
+                                           operation,
+                                           title,
+                                           root,
+                                           data,
+                                           dump,
+                                           hd ? "1" : "0",
+                                           tools ? "1" : "0"};
     switch (os::setup_handoff(std::filesystem::u8path(root), argv, &g_form_error)) {
-    case os::SetupHandoff::Failed:
-        return false;
-    case os::SetupHandoff::Started:
-        g_handoff_started = true;
-        return true;
-    case os::SetupHandoff::Unneeded:
-        break;
+    case os::SetupHandoff::Failed: return false;
+    case os::SetupHandoff::Started: g_handoff_started = true; return true;
+    case os::SetupHandoff::Unneeded: break;
     }
 
     g_request = Request{operation, title, root, data, dump, hd};
@@ -133,10 +136,18 @@ bool start(const std::string &operation, const std::string &title, const std::st
     if (!ec)
         g_run.log_read = earlier;
 
-    std::vector<std::string> args = {"--bundled-only", "--operation",   operation,
-                                     "--install-dir",  root,            "--data-dir",
-                                     data,             "--status-file", g_run.status.u8string(),
-                                     "--cancel-file",  g_run.cancel.u8string(), "--log",
+    std::vector<std::string> args = {"--bundled-only",
+                                     "--operation",
+                                     operation,
+                                     "--install-dir",
+                                     root,
+                                     "--data-dir",
+                                     data,
+                                     "--status-file",
+                                     g_run.status.u8string(),
+                                     "--cancel-file",
+                                     g_run.cancel.u8string(),
+                                     "--log",
                                      g_run.log.u8string()};
     if (!dump.empty()) {
         args.push_back("--dump");
@@ -148,8 +159,7 @@ bool start(const std::string &operation, const std::string &title, const std::st
     if (tools)
         args.push_back("--install-prerequisites");
 
-    app::log_line("APP", "setup: %s (%s), log %s", operation.c_str(), root.c_str(),
-                 g_run.log.u8string().c_str());
+    app::log_line("APP", "setup: %s (%s), log %s", operation.c_str(), root.c_str(), g_run.log.u8string().c_str());
 
     // The engine takes the play lock itself while it works.
     unlock_install();
@@ -162,9 +172,7 @@ bool start(const std::string &operation, const std::string &title, const std::st
     return true;
 }
 
-std::string target_label() {
-    return build_label(payload_version(), other_build(install()) ? payload_commit() : "");
-}
+std::string target_label() { return build_label(payload_version(), other_build(install()) ? payload_commit() : ""); }
 
 void start_update_build() {
     g_form_error.clear();
@@ -192,14 +200,14 @@ void finish(int code) {
     g_run.ended_ms = SDL_GetTicks();
     note_status(read_status());
     os::remove_scratch(g_run);
-    app::log_line("APP", "setup %s ended: exit %s (%s)", g_run.operation.c_str(),
-                 os::exit_text(g_run.process).c_str(), g_run.line.c_str());
+    app::log_line("APP", "setup %s ended: exit %s (%s)", g_run.operation.c_str(), os::exit_text(g_run.process).c_str(),
+                  g_run.line.c_str());
 
     if (lock_install()) {
         std::string why;
         if (load_install(&why))
             app::log_line("APP", "install %s, version %s", install().root.u8string().c_str(),
-                         install().version.c_str());
+                          install().version.c_str());
         else if (!why.empty())
             app::log_line("APP", "%s", why.c_str());
     }

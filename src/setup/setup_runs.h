@@ -53,19 +53,19 @@ extern char g_dump[k_field_size];
 extern char g_root[k_field_size];
 extern char g_data[k_field_size];
 extern bool g_hd;
-extern int g_experience;          // 1 Modern, 0 Original
-extern bool g_apply_experience;   // apply g_experience when the install run succeeds
-extern std::string g_form_error;  // what the current page shows
+extern int g_experience;         // 1 Modern, 0 Original
+extern bool g_apply_experience;  // apply g_experience when the install run succeeds
+extern std::string g_form_error; // what the current page shows
 extern bool g_resume_setup;
 extern bool g_resume_tools;
-extern bool g_handoff_started;    // the request went to a new copy: this window closes
+extern bool g_handoff_started; // the request went to a new copy: this window closes
 extern bool g_first_setup;
 extern int g_first_experience;
 extern bool g_first_hd;
 extern std::string g_first_dump;
-extern bool g_tools_missing;      // the Build Tools check answered "missing"
-extern bool g_install_tools;      // the box that installs the Build Tools first is ticked
-extern bool g_tools_known;        // the Build Tools check has answered, or there is none to wait for
+extern bool g_tools_missing; // the Build Tools check answered "missing"
+extern bool g_install_tools; // the box that installs the Build Tools first is ticked
+extern bool g_tools_known;   // the Build Tools check has answered, or there is none to wait for
 
 // Copies `text` into a form field, cut to fit on a whole UTF-8 character.
 void set_field(char (&field)[k_field_size], const std::string &text);

@@ -28,9 +28,7 @@ const Stage k_stages[k_stage_count] = {
 
 } // namespace
 
-const char *stage_name(int index) {
-    return index >= 0 && index < k_stage_count ? k_stages[index].name : "";
-}
+const char *stage_name(int index) { return index >= 0 && index < k_stage_count ? k_stages[index].name : ""; }
 
 void stage_line(Run &run, const std::string &line) {
     const bool reused = line.find("reused") != std::string::npos;

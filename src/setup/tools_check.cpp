@@ -47,9 +47,9 @@ void poll_tools_check() {
     g_tools_known = true;
     g_tools_missing = code == 3;
     app::log_line("APP", "Build tools check: %s",
-                 code == 3   ? "host MSVC required"
-                 : code == 0 ? "available for bundled payload"
-                             : "failed; setup will report the payload error");
+                  code == 3   ? "host MSVC required"
+                  : code == 0 ? "available for bundled payload"
+                              : "failed; setup will report the payload error");
 }
 
 } // namespace app

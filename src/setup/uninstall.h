@@ -9,7 +9,7 @@
 namespace app {
 
 // Where the one uninstall of this process stands; it only moves forward.
-inline constexpr int k_removal_idle = 0;    // not started
+inline constexpr int k_removal_idle = 0; // not started
 inline constexpr int k_removal_working = 1;
 inline constexpr int k_removal_done = 2;
 inline constexpr int k_removal_stopped = 3;

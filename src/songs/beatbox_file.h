@@ -16,9 +16,9 @@ constexpr int k_bb_last_place = 62;
 constexpr size_t k_bb_file_max = 1024 * 1024;
 
 struct BeatboxSong {
-    std::string id;    // at most 31 characters
+    std::string id; // at most 31 characters
     std::string label;
-    int state = 0;     // bits 0-1: 0 never arranged, 1 or 3 on, 2 off; bits 2-7: its place
+    int state = 0; // bits 0-1: 0 never arranged, 1 or 3 on, 2 off; bits 2-7: its place
 };
 
 struct Beatbox {

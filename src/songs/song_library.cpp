@@ -45,7 +45,8 @@ bool to_path(const std::string &text, fs::path *out) {
 }
 
 void copy_cut(const std::string &text, char *out, size_t size) {
-    if (!out || size == 0) return;
+    if (!out || size == 0)
+        return;
     size_t n = std::min(text.size(), size - 1);
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
@@ -60,16 +61,20 @@ struct Found {
 };
 
 void scan_dir(const std::string &folder, Found &found, int depth) {
-    if (depth > k_max_depth || found.full()) return;
+    if (depth > k_max_depth || found.full())
+        return;
     fs::path dir;
-    if (!to_path(folder, &dir) || dir.native().size() > 1024) return;
+    if (!to_path(folder, &dir) || dir.native().size() > 1024)
+        return;
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
     for (; !ec && it != end && !found.full(); it.increment(ec)) {
         const std::string name = app::text_of(it->path().filename());
-        if (name.empty() || name.size() >= SONG_LIBRARY_PATH || name[0] == '.') continue;
+        if (name.empty() || name.size() >= SONG_LIBRARY_PATH || name[0] == '.')
+            continue;
         std::string full = folder + k_separator + name;
-        if (full.size() >= SONG_LIBRARY_PATH) continue;
+        if (full.size() >= SONG_LIBRARY_PATH)
+            continue;
         std::error_code kind_ec;
         if (fs::is_directory(it->path(), kind_ec)) { // follows links, so a linked folder is read too
             scan_dir(full, found, depth + 1);
@@ -85,10 +90,12 @@ std::vector<std::string> extra_folders(const std::string &all) {
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find(';', start);
-        if (end == std::string::npos) end = all.size();
+        if (end == std::string::npos)
+            end = all.size();
         std::string piece = all.substr(start, end - start);
         size_t first = piece.find_first_not_of(' ');
-        if (first != std::string::npos) out.push_back(piece.substr(first));
+        if (first != std::string::npos)
+            out.push_back(piece.substr(first));
         start = end + 1;
     }
     return out;
@@ -101,10 +108,13 @@ int fields(const std::string &line, std::string *out, const size_t *room) {
     int count = 0;
     size_t at = 0;
     while (count < 3) {
-        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
-        if (at >= line.size()) break;
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
+            ++at;
+        if (at >= line.size())
+            break;
         size_t start = at;
-        while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+        while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])))
+            ++at;
         out[count] = line.substr(start, std::min(at - start, room[count]));
         ++count;
     }
@@ -115,9 +125,11 @@ void apply_line(const std::string &line, SongEntry *entries, int n) {
     static const size_t room[3] = {31, 15, 15};
     std::string word[3];
     int count = fields(line, word, room);
-    if (count < 2) return;
+    if (count < 2)
+        return;
     for (int i = 0; i < n; ++i) {
-        if (word[0] != entries[i].id) continue;
+        if (word[0] != entries[i].id)
+            continue;
         entries[i].on = word[1] == "off" ? 0 : 1;
         entries[i].interactive = count >= 3 && word[2] == "interactive" ? 1 : 0;
     }
@@ -135,7 +147,8 @@ void song_library_id(const char *path, char *out, size_t size) {
         hash ^= static_cast<unsigned char>(app::ascii_lower(*p == '\\' ? '/' : *p));
         hash *= 16777619u;
     }
-    if (out && size) std::snprintf(out, size, "u%08x", static_cast<unsigned>(hash));
+    if (out && size)
+        std::snprintf(out, size, "u%08x", static_cast<unsigned>(hash));
 }
 
 // ---- Places -----------------------------------------------------------------------------------------------------
@@ -144,7 +157,8 @@ void song_library_folder(const char *data_root, char *out, size_t size) {
     std::string folder = songs_folder(data_root ? data_root : "");
     copy_cut(folder, out, size);
     fs::path dir;
-    if (to_path(folder, &dir)) app::os::make_folders(dir, nullptr);
+    if (to_path(folder, &dir))
+        app::os::make_folders(dir, nullptr);
 }
 
 // ---- Scan -------------------------------------------------------------------------------------------------------
@@ -156,10 +170,12 @@ int song_library_scan(const char *data_root, SongEntry *out, int max) {
 }
 
 int song_library_scan_folders(const char *data_root, const char *folders, SongEntry *out, int max) {
-    if (!data_root || !*data_root || !out || max <= 0) return 0;
+    if (!data_root || !*data_root || !out || max <= 0)
+        return 0;
     Found found{{}, static_cast<size_t>(max)};
     scan_dir(songs_folder(data_root), found, 0);
-    for (const std::string &folder : extra_folders(folders ? folders : "")) scan_dir(folder, found, 0);
+    for (const std::string &folder : extra_folders(folders ? folders : ""))
+        scan_dir(folder, found, 0);
 
     std::sort(found.paths.begin(), found.paths.end(),
               [](const std::string &a, const std::string &b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
@@ -186,28 +202,34 @@ int song_library_scan_folders(const char *data_root, const char *folders, SongEn
 // ---- File -------------------------------------------------------------------------------------------------------
 
 void song_library_apply(const char *bytes, size_t size, SongEntry *entries, int n) {
-    if (!bytes || !entries || n <= 0) return;
+    if (!bytes || !entries || n <= 0)
+        return;
     size_t at = 0;
     while (at < size) {
         size_t end = at;
-        while (end < size && end - at < k_line_piece && bytes[end] != '\n') ++end;
-        if (end < size && bytes[end] == '\n' && end - at < k_line_piece) ++end; // the line end belongs to the piece
+        while (end < size && end - at < k_line_piece && bytes[end] != '\n')
+            ++end;
+        if (end < size && bytes[end] == '\n' && end - at < k_line_piece)
+            ++end; // the line end belongs to the piece
         apply_line(std::string(bytes + at, end - at), entries, n);
         at = end;
     }
 }
 
 int song_library_save(const char *data_root, const SongEntry *entries, int n) {
-    if (!data_root || !*data_root || n < 0 || (n > 0 && !entries)) return 0;
-    std::string text = "# Your songs: which are in the game and how they play (written by the launcher's Songs page).\r\n"
-                       "# id on|off straight|interactive path\r\n";
+    if (!data_root || !*data_root || n < 0 || (n > 0 && !entries))
+        return 0;
+    std::string text =
+        "# Your songs: which are in the game and how they play (written by the launcher's Songs page).\r\n"
+        "# id on|off straight|interactive path\r\n";
     for (int i = 0; i < n; ++i) {
         const SongEntry &e = entries[i];
         text += std::string(e.id) + (e.on ? " on" : " off") + (e.interactive ? " interactive " : " straight ") +
                 std::string(e.path, strnlen(e.path, sizeof e.path)) + "\r\n";
     }
     fs::path state, file;
-    if (!to_path(state_folder(data_root), &state) || !to_path(library_file(data_root), &file)) return 0;
+    if (!to_path(state_folder(data_root), &state) || !to_path(library_file(data_root), &file))
+        return 0;
     std::string error;
     app::os::make_folders(state, &error);
     return app::os::replace_file(file, text, ".part", &error) ? 1 : 0;

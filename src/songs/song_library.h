@@ -46,7 +46,7 @@ void song_library_id(const char *path, char *out, size_t size);
 /* ---- Tags ------------------------------------------------------------------------------------------------------- */
 
 typedef struct SongTags {
-    char title[48];  /* ASCII, at most 47 characters, trimmed */
+    char title[48]; /* ASCII, at most 47 characters, trimmed */
     char artist[48];
     char album[48];
 } SongTags;

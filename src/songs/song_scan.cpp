@@ -17,9 +17,11 @@ namespace {
 bool file_key(const std::string &path, KnownSong *key) {
     std::error_code ec;
     const std::filesystem::path file = app::path_of(path);
-    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+        return false;
     key->size = std::filesystem::file_size(file, ec);
-    if (ec) return false;
+    if (ec)
+        return false;
     key->modified = static_cast<int64_t>(std::filesystem::last_write_time(file, ec).time_since_epoch().count());
     return !ec;
 }
@@ -43,7 +45,8 @@ void scan_work(const std::shared_ptr<ScanJob> &job) {
             learned.emplace(path, was->second);
         } else if (song_read_tags(row.entry.path, &row.tags)) {
             key.tags = row.tags;
-            if (keyed) learned.emplace(path, key);
+            if (keyed)
+                learned.emplace(path, key);
         } else {
             std::strcpy(row.tags.title, "(cannot read)");
         }
@@ -83,7 +86,8 @@ std::shared_ptr<ScanJob> song_scan_start(const std::string &data, const std::str
 }
 
 bool song_scan_take(ScanJob &job, std::vector<SongRow> *rows, KnownTags *known) {
-    if (!job.finished) return false;
+    if (!job.finished)
+        return false;
     std::lock_guard<std::mutex> hold(job.lock);
     *rows = std::move(job.rows);
     *known = std::move(job.learned);

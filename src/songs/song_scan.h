@@ -31,9 +31,9 @@ using KnownTags = std::unordered_map<std::string, KnownSong>;
 // One scan. The worker touches only its job (which it co-owns, so the job outlives the page's interest in it) and
 // the files; the page reads the counts without a lock and takes the rows with song_scan_take once `finished` is set.
 struct ScanJob {
-    std::string data;    // the data folder
-    std::string folders; // the [songs] folders text
-    KnownTags known;     // the worker's own copy of what earlier scans read
+    std::string data;           // the data folder
+    std::string folders;        // the [songs] folders text
+    KnownTags known;            // the worker's own copy of what earlier scans read
     std::atomic<int> total{-1}; // songs found; -1 while the folders are listed
     std::atomic<int> done{0};   // songs whose tags are read
     std::atomic<bool> stop{false};

@@ -56,25 +56,37 @@ struct MenuText {
     // Once full, nothing more can change the field: the decoders stop there.
     bool full() const { return length >= k_field_max; }
     void put(uint32_t cp) {
-        if (cp < 0x20 && cp != '\t') return;
-        if (length >= k_field_max) return;
+        if (cp < 0x20 && cp != '\t')
+            return;
+        if (length >= k_field_max)
+            return;
         char c;
-        if (cp >= 0x20 && cp <= 0x7E) c = static_cast<char>(cp);
-        else if (cp >= 0xC0 && cp <= 0xFF) c = k_latin_table[cp - 0xC0];
-        else if (cp == 0x2018 || cp == 0x2019 || cp == 0xB4 || cp == 0x2032) c = '\'';
-        else if (cp == 0x201C || cp == 0x201D) c = '"';
-        else if (cp == 0x2013 || cp == 0x2014) c = '-';
-        else if (cp == 0x2026) c = '.';
-        else if (cp == 0xA0 || cp == '\t') c = ' ';
-        else c = '?';
+        if (cp >= 0x20 && cp <= 0x7E)
+            c = static_cast<char>(cp);
+        else if (cp >= 0xC0 && cp <= 0xFF)
+            c = k_latin_table[cp - 0xC0];
+        else if (cp == 0x2018 || cp == 0x2019 || cp == 0xB4 || cp == 0x2032)
+            c = '\'';
+        else if (cp == 0x201C || cp == 0x201D)
+            c = '"';
+        else if (cp == 0x2013 || cp == 0x2014)
+            c = '-';
+        else if (cp == 0x2026)
+            c = '.';
+        else if (cp == 0xA0 || cp == '\t')
+            c = ' ';
+        else
+            c = '?';
         text[length++] = c;
     }
     // Trailing spaces, then leading ones, go; the result lands in `field` (48 bytes).
     void finish(char *field) const {
         size_t end = length;
-        while (end > 0 && text[end - 1] == ' ') --end;
+        while (end > 0 && text[end - 1] == ' ')
+            --end;
         size_t start = 0;
-        while (start < end && text[start] == ' ') ++start;
+        while (start < end && text[start] == ' ')
+            ++start;
         std::memcpy(field, text + start, end - start);
         field[end - start] = '\0';
     }
@@ -86,34 +98,45 @@ void decode(const unsigned char *p, size_t n, Encoding encoding, MenuText &out) 
     size_t i = 0;
     switch (encoding) {
     case Encoding::Latin1:
-        for (; i < n && p[i] && !out.full(); ++i) out.put(p[i]);
+        for (; i < n && p[i] && !out.full(); ++i)
+            out.put(p[i]);
         break;
     case Encoding::Utf8:
         while (i < n && !out.full()) {
             unsigned char b = p[i++];
             uint32_t cp;
             int more;
-            if (b >= 0xF0) cp = b & 0x07, more = 3;
-            else if (b >= 0xE0) cp = b & 0x0F, more = 2;
-            else if (b >= 0xC0) cp = b & 0x1F, more = 1;
-            else cp = b, more = 0;
-            for (; more > 0 && i < n; --more) cp = (cp << 6) | (p[i++] & 0x3F);
-            if (cp == 0) break;
+            if (b >= 0xF0)
+                cp = b & 0x07, more = 3;
+            else if (b >= 0xE0)
+                cp = b & 0x0F, more = 2;
+            else if (b >= 0xC0)
+                cp = b & 0x1F, more = 1;
+            else
+                cp = b, more = 0;
+            for (; more > 0 && i < n; --more)
+                cp = (cp << 6) | (p[i++] & 0x3F);
+            if (cp == 0)
+                break;
             out.put(cp);
         }
         break;
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         bool little = encoding == Encoding::Utf16LE;
-        if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) little = true, i = 2;
-        else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) little = false, i = 2;
+        if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
+            little = true, i = 2;
+        else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
+            little = false, i = 2;
         auto unit = [&](size_t at) -> uint32_t {
-            return little ? static_cast<uint32_t>(p[at] | (p[at + 1] << 8)) : static_cast<uint32_t>((p[at] << 8) | p[at + 1]);
+            return little ? static_cast<uint32_t>(p[at] | (p[at + 1] << 8))
+                          : static_cast<uint32_t>((p[at] << 8) | p[at + 1]);
         };
         while (i + 2 <= n && !out.full()) {
             uint32_t u = unit(i);
             i += 2;
-            if (u == 0) break;
+            if (u == 0)
+                break;
             if (u >= 0xD800 && u <= 0xDBFF && i + 2 <= n) {
                 i += 2; // a pair names a code point beyond anything the menus draw
                 out.put('?');
@@ -128,7 +151,8 @@ void decode(const unsigned char *p, size_t n, Encoding encoding, MenuText &out) 
 
 // Fills an empty field from encoded text; a field that holds something already is left alone.
 void fill(char *field, const unsigned char *p, size_t n, Encoding encoding) {
-    if (field[0]) return;
+    if (field[0])
+        return;
     MenuText text;
     decode(p, n, encoding, text);
     text.finish(field);
@@ -167,11 +191,15 @@ public:
     // A read asks for at least `ahead` bytes, so that what comes next is likely read already.
     const unsigned char *at(uint64_t offset, size_t n, size_t ahead = k_window) {
         static const unsigned char none = 0;
-        if (offset > size_ || n > size_ - offset) return nullptr;
-        if (n == 0) return &none;
-        if (memory_) return memory_ + offset;
+        if (offset > size_ || n > size_ - offset)
+            return nullptr;
+        if (n == 0)
+            return &none;
+        if (memory_)
+            return memory_ + offset;
         if (offset < start_ || offset - start_ + n > window_.size()) {
-            if (failed_ || !fill(offset, std::max(n, ahead))) return nullptr;
+            if (failed_ || !fill(offset, std::max(n, ahead)))
+                return nullptr;
         }
         return window_.data() + (offset - start_);
     }
@@ -212,9 +240,12 @@ private:
 char *id3_field(const unsigned char *frame, int version, SongTags &tags) {
     char id[5] = {};
     std::memcpy(id, frame, version == 2 ? 3 : 4);
-    if (!std::strcmp(id, "TIT2") || !std::strcmp(id, "TT2")) return tags.title;
-    if (!std::strcmp(id, "TPE1") || !std::strcmp(id, "TP1")) return tags.artist;
-    if (!std::strcmp(id, "TALB") || !std::strcmp(id, "TAL")) return tags.album;
+    if (!std::strcmp(id, "TIT2") || !std::strcmp(id, "TT2"))
+        return tags.title;
+    if (!std::strcmp(id, "TPE1") || !std::strcmp(id, "TP1"))
+        return tags.artist;
+    if (!std::strcmp(id, "TALB") || !std::strcmp(id, "TAL"))
+        return tags.album;
     return nullptr;
 }
 
@@ -231,30 +262,40 @@ void id3_text(char *field, const unsigned char *data, size_t size) {
 // in the tag is stepped over, not read.
 void read_id3v2(Head &head, SongTags &tags) {
     const unsigned char *p = head.size() >= 10 ? head.at(0, 10) : nullptr;
-    if (!p || std::memcmp(p, "ID3", 3) != 0) return;
+    if (!p || std::memcmp(p, "ID3", 3) != 0)
+        return;
     const int version = p[3];
-    if (version < 2 || version > 4) return;
+    if (version < 2 || version > 4)
+        return;
     const bool extended = (p[5] & 0x40) != 0;
     const uint64_t end = std::min<uint64_t>(10 + uint64_t(synchsafe(p + 6)), head.size());
     uint64_t at = 10;
     if (version >= 3 && extended && at + 4 <= end) {
         const unsigned char *e = head.at(10, 4);
-        if (!e) return;
-        if (version == 4) at += synchsafe(e);
-        else at += 4 + uint64_t(be32(e));
+        if (!e)
+            return;
+        if (version == 4)
+            at += synchsafe(e);
+        else
+            at += 4 + uint64_t(be32(e));
     }
     const uint64_t header = version == 2 ? 6 : 10;
     while (at + header <= end) {
         const unsigned char *f = head.at(at, static_cast<size_t>(header));
-        if (!f || f[0] == 0) break;
+        if (!f || f[0] == 0)
+            break;
         uint64_t size;
-        if (version == 2) size = (uint64_t(f[3]) << 16) | (uint64_t(f[4]) << 8) | f[5];
-        else size = version == 3 ? be32(f + 4) : synchsafe(f + 4);
-        if (size == 0 || at + header + size > end) break;
+        if (version == 2)
+            size = (uint64_t(f[3]) << 16) | (uint64_t(f[4]) << 8) | f[5];
+        else
+            size = version == 3 ? be32(f + 4) : synchsafe(f + 4);
+        if (size == 0 || at + header + size > end)
+            break;
         char *field = id3_field(f, version, tags);
         if (field && !field[0]) {
             const unsigned char *body = head.at(at + header, static_cast<size_t>(size));
-            if (!body) break;
+            if (!body)
+                break;
             id3_text(field, body, static_cast<size_t>(size));
         }
         at += header + size;
@@ -262,9 +303,11 @@ void read_id3v2(Head &head, SongTags &tags) {
 }
 
 void read_id3v1(Head &head, SongTags &tags) {
-    if (head.size() < 128) return;
+    if (head.size() < 128)
+        return;
     const unsigned char *block = head.at(head.size() - 128, 128);
-    if (!block || std::memcmp(block, "TAG", 3) != 0) return;
+    if (!block || std::memcmp(block, "TAG", 3) != 0)
+        return;
     fill(tags.title, block + 3, 30, Encoding::Latin1);
     fill(tags.artist, block + 33, 30, Encoding::Latin1);
     fill(tags.album, block + 63, 30, Encoding::Latin1);
@@ -282,9 +325,11 @@ void comment(const char *text, size_t length, SongTags &tags) {
     for (const auto &k : keys) {
         size_t key_length = std::strlen(k.key);
         char *field = reinterpret_cast<char *>(&tags) + k.field;
-        if (length <= key_length || field[0]) continue;
+        if (length <= key_length || field[0])
+            continue;
         if (app::starts_ignoring_case(std::string_view(text, length), k.key))
-            fill(field, reinterpret_cast<const unsigned char *>(text + key_length), length - key_length, Encoding::Utf8);
+            fill(field, reinterpret_cast<const unsigned char *>(text + key_length), length - key_length,
+                 Encoding::Utf8);
     }
 }
 
@@ -300,7 +345,8 @@ size_t flac_read(void *user, void *out, size_t n) {
     FlacStream &s = *static_cast<FlacStream *>(user);
     n = static_cast<size_t>(std::min<uint64_t>(n, s.head->size() - s.cursor));
     const unsigned char *p = n ? s.head->at(s.cursor, n) : nullptr;
-    if (!p) return 0;
+    if (!p)
+        return 0;
     std::memcpy(out, p, n);
     s.cursor += n;
     return n;
@@ -308,11 +354,12 @@ size_t flac_read(void *user, void *out, size_t n) {
 
 drflac_bool32 flac_seek(void *user, int offset, drflac_seek_origin origin) {
     FlacStream &s = *static_cast<FlacStream *>(user);
-    int64_t base = origin == DRFLAC_SEEK_SET ? 0
+    int64_t base = origin == DRFLAC_SEEK_SET   ? 0
                    : origin == DRFLAC_SEEK_CUR ? static_cast<int64_t>(s.cursor)
                                                : static_cast<int64_t>(s.head->size());
     int64_t to = base + offset;
-    if (to < 0 || static_cast<uint64_t>(to) > s.head->size()) return DRFLAC_FALSE;
+    if (to < 0 || static_cast<uint64_t>(to) > s.head->size())
+        return DRFLAC_FALSE;
     s.cursor = static_cast<uint64_t>(to);
     return DRFLAC_TRUE;
 }
@@ -323,20 +370,23 @@ drflac_bool32 flac_tell(void *user, drflac_int64 *cursor) {
 }
 
 void flac_metadata(void *user, drflac_metadata *metadata) {
-    if (!metadata || metadata->type != DRFLAC_METADATA_BLOCK_TYPE_VORBIS_COMMENT) return;
+    if (!metadata || metadata->type != DRFLAC_METADATA_BLOCK_TYPE_VORBIS_COMMENT)
+        return;
     SongTags &tags = *static_cast<FlacStream *>(user)->tags;
     drflac_vorbis_comment_iterator it;
     drflac_init_vorbis_comment_iterator(&it, metadata->data.vorbis_comment.commentCount,
                                         metadata->data.vorbis_comment.pComments);
     drflac_uint32 length = 0;
-    while (const char *text = drflac_next_vorbis_comment(&it, &length)) comment(text, length, tags);
+    while (const char *text = drflac_next_vorbis_comment(&it, &length))
+        comment(text, length, tags);
 }
 
 // The comments count whether or not the stream then opens: a cover picture that runs past the head fails the open
 // after the comments before it were handed over.
 void read_flac(const unsigned char *p, size_t n, SongTags &tags) {
     FlacStream stream{nullptr, 0, &tags};
-    if (drflac *flac = drflac_open_memory_with_metadata(p, n, flac_metadata, &stream, nullptr)) drflac_close(flac);
+    if (drflac *flac = drflac_open_memory_with_metadata(p, n, flac_metadata, &stream, nullptr))
+        drflac_close(flac);
 }
 
 void read_flac(Head &head, SongTags &tags) {
@@ -351,15 +401,19 @@ bool ogg_packets(const unsigned char *p, size_t n, size_t want, std::vector<std:
     std::string packet;
     size_t at = 0;
     while (out.size() < want) {
-        if (at + 27 > n || std::memcmp(p + at, "OggS", 4) != 0) return false;
+        if (at + 27 > n || std::memcmp(p + at, "OggS", 4) != 0)
+            return false;
         size_t segments = p[at + 26];
         size_t body = at + 27 + segments;
-        if (body > n) return false;
+        if (body > n)
+            return false;
         size_t next = body;
-        for (size_t s = 0; s < segments; ++s) next += p[at + 27 + s];
+        for (size_t s = 0; s < segments; ++s)
+            next += p[at + 27 + s];
         for (size_t s = 0; s < segments && out.size() < want; ++s) {
             size_t length = p[at + 27 + s];
-            if (body + length > n) return false;
+            if (body + length > n)
+                return false;
             packet.append(reinterpret_cast<const char *>(p + body), length);
             body += length;
             if (length < 255) {
@@ -377,35 +431,47 @@ bool ogg_packets(const unsigned char *p, size_t n, size_t want, std::vector<std:
 // hold together is handed to it.
 bool ogg_headers_sound(const unsigned char *p, size_t n) {
     std::vector<std::string> packets;
-    if (!ogg_packets(p, n, 2, packets)) return false;
+    if (!ogg_packets(p, n, 2, packets))
+        return false;
     const std::string &id = packets[0], &comments = packets[1];
     auto u8 = [](const std::string &s, size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (id.size() < 30 || u8(id, 0) != 1 || id.compare(1, 6, "vorbis") != 0) return false;
-    if (le32(reinterpret_cast<const unsigned char *>(id.data()) + 7) != 0 || u8(id, 11) == 0) return false;
-    if (le32(reinterpret_cast<const unsigned char *>(id.data()) + 12) == 0) return false;
+    if (id.size() < 30 || u8(id, 0) != 1 || id.compare(1, 6, "vorbis") != 0)
+        return false;
+    if (le32(reinterpret_cast<const unsigned char *>(id.data()) + 7) != 0 || u8(id, 11) == 0)
+        return false;
+    if (le32(reinterpret_cast<const unsigned char *>(id.data()) + 12) == 0)
+        return false;
     int small = u8(id, 28) & 0x0F, large = u8(id, 28) >> 4;
-    if (small < 6 || large > 13 || small > large || !(u8(id, 29) & 1)) return false;
+    if (small < 6 || large > 13 || small > large || !(u8(id, 29) & 1))
+        return false;
 
-    if (comments.size() < 7 || u8(comments, 0) != 3 || comments.compare(1, 6, "vorbis") != 0) return false;
+    if (comments.size() < 7 || u8(comments, 0) != 3 || comments.compare(1, 6, "vorbis") != 0)
+        return false;
     const unsigned char *c = reinterpret_cast<const unsigned char *>(comments.data());
     size_t at = 7, end = comments.size();
     auto take = [&](uint64_t count) {
-        if (count > end - at) return false;
+        if (count > end - at)
+            return false;
         at += static_cast<size_t>(count);
         return true;
     };
-    if (end - at < 4) return false;
+    if (end - at < 4)
+        return false;
     uint32_t vendor = le32(c + at);
     at += 4;
-    if (!take(vendor) || end - at < 4) return false;
+    if (!take(vendor) || end - at < 4)
+        return false;
     uint32_t count = le32(c + at);
     at += 4;
-    if (count > (end - at) / 4) return false;
+    if (count > (end - at) / 4)
+        return false;
     for (uint32_t i = 0; i < count; ++i) {
-        if (end - at < 4) return false;
+        if (end - at < 4)
+            return false;
         uint32_t length = le32(c + at);
         at += 4;
-        if (!take(length)) return false;
+        if (!take(length))
+            return false;
     }
     return true;
 }
@@ -427,12 +493,14 @@ struct OggRoom {
 void ogg_comments(stb_vorbis *vorbis, SongTags &tags) {
     stb_vorbis_comment comments = stb_vorbis_get_comment(vorbis);
     for (int i = 0; i < comments.comment_list_length; ++i)
-        if (comments.comment_list[i]) comment(comments.comment_list[i], std::strlen(comments.comment_list[i]), tags);
+        if (comments.comment_list[i])
+            comment(comments.comment_list[i], std::strlen(comments.comment_list[i]), tags);
     stb_vorbis_close(vorbis);
 }
 
 void read_ogg(const unsigned char *p, size_t n, SongTags &tags) {
-    if (n > static_cast<size_t>(INT32_MAX) || !ogg_headers_sound(p, n)) return;
+    if (n > static_cast<size_t>(INT32_MAX) || !ogg_headers_sound(p, n))
+        return;
     OggRoom room(n);
     int error = 0;
     if (stb_vorbis *vorbis = stb_vorbis_open_memory(p, static_cast<int>(n), &error, &room.alloc))
@@ -446,17 +514,22 @@ uint64_t ogg_headers_end(Head &head) {
         // Past the first window, a page of cover art in the comments is stepped over by its header alone.
         const size_t ahead = at < k_window ? k_window : 27 + 255;
         const unsigned char *page = head.at(at, 27, ahead);
-        if (!page || std::memcmp(page, "OggS", 4) != 0) break;
+        if (!page || std::memcmp(page, "OggS", 4) != 0)
+            break;
         const size_t segments = page[26];
         const unsigned char *lacing = head.at(at + 27, segments, ahead);
-        if (!lacing) break;
+        if (!lacing)
+            break;
         uint64_t next = at + 27 + segments;
         for (size_t s = 0; s < segments; ++s) {
             next += lacing[s];
-            if (lacing[s] < 255) ++ended;
+            if (lacing[s] < 255)
+                ++ended;
         }
-        if (next > head.size()) break;
-        if (ended >= 3) return next;
+        if (next > head.size())
+            break;
+        if (ended >= 3)
+            return next;
         at = next;
     }
     return head.size();
@@ -468,15 +541,18 @@ void read_ogg(Head &head, SongTags &tags) {
     const uint64_t cut = ogg_headers_end(head);
     for (uint64_t length : {cut, head.size()}) {
         const unsigned char *p = head.at(0, static_cast<size_t>(length));
-        if (!p || !ogg_headers_sound(p, static_cast<size_t>(length))) return;
+        if (!p || !ogg_headers_sound(p, static_cast<size_t>(length)))
+            return;
         OggRoom room(head.size());
         int past_end = 0;
         stb_vorbis *vorbis = olvane_vorbis_open_headers(p, static_cast<int>(length), &room.alloc, &past_end);
         if (past_end && length < head.size()) {
-            if (vorbis) stb_vorbis_close(vorbis);
+            if (vorbis)
+                stb_vorbis_close(vorbis);
             continue;
         }
-        if (vorbis) ogg_comments(vorbis, tags);
+        if (vorbis)
+            ogg_comments(vorbis, tags);
         return;
     }
 }
@@ -486,16 +562,19 @@ void read_ogg(Head &head, SongTags &tags) {
 void read_info(Head &head, uint64_t at, uint64_t end, SongTags &tags) {
     while (at + 8 <= end) {
         const unsigned char *c = head.at(at, 8);
-        if (!c) return;
+        if (!c)
+            return;
         uint64_t size = le32(c + 4);
-        if (at + 8 + size > end) break;
+        if (at + 8 + size > end)
+            break;
         char *field = !std::memcmp(c, "INAM", 4)   ? tags.title
                       : !std::memcmp(c, "IART", 4) ? tags.artist
                       : !std::memcmp(c, "IPRD", 4) ? tags.album
                                                    : nullptr;
         if (field && !field[0]) {
             const unsigned char *text = head.at(at + 8, static_cast<size_t>(size));
-            if (!text) return;
+            if (!text)
+                return;
             fill(field, text, static_cast<size_t>(size), Encoding::Utf8);
         }
         at += 8 + size + (size & 1);
@@ -506,16 +585,20 @@ void read_info(Head &head, uint64_t at, uint64_t end, SongTags &tags) {
 void read_wav(Head &head, SongTags &tags) {
     const uint64_t n = head.size();
     const unsigned char *p = n >= 12 ? head.at(0, 12) : nullptr;
-    if (!p || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return;
+    if (!p || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
+        return;
     uint64_t at = 12;
     while (at + 8 <= n) {
         const unsigned char *c = head.at(at, 8);
-        if (!c) return;
+        if (!c)
+            return;
         const uint64_t size = le32(c + 4);
         if (!std::memcmp(c, "LIST", 4) && at + 12 <= n) {
             const unsigned char *kind = head.at(at + 8, 4);
-            if (!kind) return;
-            if (!std::memcmp(kind, "INFO", 4)) read_info(head, at + 12, std::min<uint64_t>(at + 8 + size, n), tags);
+            if (!kind)
+                return;
+            if (!std::memcmp(kind, "INFO", 4))
+                read_info(head, at + 12, std::min<uint64_t>(at + 8 + size, n), tags);
         }
         at += 8 + size + (size & 1);
     }
@@ -528,7 +611,8 @@ void from_name(const std::string &path, SongTags &tags) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string stem = name.substr(0, 255);
     size_t dot = stem.rfind('.');
-    if (dot != std::string::npos) stem.erase(dot);
+    if (dot != std::string::npos)
+        stem.erase(dot);
     std::string folder;
     if (slash != std::string::npos) {
         std::string parent = path.substr(0, slash);
@@ -546,11 +630,13 @@ void from_name(const std::string &path, SongTags &tags) {
         // Judged on the name as written: "my_great-song" has no space, so its dashes part words too.
         bool spaced = stem.find(' ') != std::string::npos;
         std::replace(stem.begin(), stem.end(), '_', ' ');
-        if (!spaced) std::replace(stem.begin(), stem.end(), '-', ' ');
+        if (!spaced)
+            std::replace(stem.begin(), stem.end(), '-', ' ');
     }
     fill_text(tags.title, stem);
     fill_text(tags.artist, "Unknown Artist");
-    if (!folder.empty() && folder != "songs") fill_text(tags.album, folder);
+    if (!folder.empty() && folder != "songs")
+        fill_text(tags.album, folder);
     fill_text(tags.album, "Custom Songs");
 }
 
@@ -558,10 +644,10 @@ std::string extension(const char *path) {
     std::string text = path ? path : "";
     size_t dot = text.rfind('.');
     size_t slash = text.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
     return app::ascii_lowered(text.substr(dot + 1));
 }
-
 
 // ---- Reading ----------------------------------------------------------------------------------------------------
 
@@ -569,15 +655,20 @@ enum class Kind { Mp3, Flac, Ogg, Wav, Other };
 
 Kind kind_of(const char *path) {
     std::string ext = extension(path);
-    return ext == "mp3" ? Kind::Mp3 : ext == "flac" ? Kind::Flac : ext == "ogg" ? Kind::Ogg : ext == "wav" ? Kind::Wav
-                                                                                                          : Kind::Other;
+    return ext == "mp3"    ? Kind::Mp3
+           : ext == "flac" ? Kind::Flac
+           : ext == "ogg"  ? Kind::Ogg
+           : ext == "wav"  ? Kind::Wav
+                           : Kind::Other;
 }
 
 // A file opened for the readers; false when it cannot be, or when its length rules it out (empty, 2 GiB or more).
 bool open_song(const char *path, app::os::InFile *file) {
-    if (!path) return false;
+    if (!path)
+        return false;
     const fs::path name = app::path_of(path);
-    if (name.empty() || name.native().size() > 1024 || !app::os::open_in(name, file)) return false;
+    if (name.empty() || name.native().size() > 1024 || !app::os::open_in(name, file))
+        return false;
     if (file->size == 0 || file->size >= (uint64_t(1) << 31)) {
         app::os::close_in(*file);
         return false;
@@ -587,7 +678,8 @@ bool open_song(const char *path, app::os::InFile *file) {
 
 long long read_open_file(void *file, unsigned long long offset, void *out, size_t size) {
     std::string bytes;
-    if (!app::os::read_in(*static_cast<app::os::InFile *>(file), offset, size, &bytes)) return -1;
+    if (!app::os::read_in(*static_cast<app::os::InFile *>(file), offset, size, &bytes))
+        return -1;
     std::memcpy(out, bytes.data(), bytes.size());
     return static_cast<long long>(bytes.size());
 }
@@ -599,9 +691,11 @@ extern "C" {
 int song_is_music_file(const char *path) { return kind_of(path) != Kind::Other; }
 
 int song_read_tags_from(const char *path, const unsigned char *bytes, size_t size, SongTags *out) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     std::memset(out, 0, sizeof *out);
-    if (!bytes) size = 0;
+    if (!bytes)
+        size = 0;
     Head head(bytes, size);
     try {
         switch (kind_of(path)) {
@@ -622,9 +716,11 @@ int song_read_tags_from(const char *path, const unsigned char *bytes, size_t siz
 }
 
 int song_read_tags_at(const char *path, unsigned long long size, SongReadAt read, void *file, SongTags *out) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     std::memset(out, 0, sizeof *out);
-    if (!read || size == 0 || size >= (1ull << 31)) return 0;
+    if (!read || size == 0 || size >= (1ull << 31))
+        return 0;
     Head head(size, read, file);
     try {
         switch (kind_of(path)) {
@@ -637,7 +733,8 @@ int song_read_tags_at(const char *path, unsigned long long size, SongReadAt read
         case Kind::Wav: read_wav(head, *out); break;
         case Kind::Other: break;
         }
-        if (!head.failed()) from_name(path ? path : "", *out);
+        if (!head.failed())
+            from_name(path ? path : "", *out);
     } catch (...) {
         // As above.
     }
@@ -649,34 +746,39 @@ int song_read_tags_at(const char *path, unsigned long long size, SongReadAt read
 }
 
 int song_read_tags(const char *path, SongTags *out) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     std::memset(out, 0, sizeof *out);
     app::os::InFile file;
-    if (!open_song(path, &file)) return 0;
+    if (!open_song(path, &file))
+        return 0;
     int read = song_read_tags_at(path, file.size, read_open_file, &file, out);
     app::os::close_in(file);
     return read;
 }
 
 int song_read_tags_whole(const char *path, SongTags *out) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     std::memset(out, 0, sizeof *out);
     app::os::InFile file;
-    if (!open_song(path, &file)) return 0;
+    if (!open_song(path, &file))
+        return 0;
     const uint64_t head = std::min<uint64_t>(file.size, k_head_max);
     std::string bytes, tail;
     bool read = false;
     try {
         bytes.reserve(static_cast<size_t>(head + k_tail));
-        read = app::os::read_in(file, 0, static_cast<size_t>(head), &bytes) && bytes.size() == head &&
-               (file.size == head ||
-                (app::os::read_in(file, file.size - k_tail, k_tail, &tail) && tail.size() == k_tail));
+        read =
+            app::os::read_in(file, 0, static_cast<size_t>(head), &bytes) && bytes.size() == head &&
+            (file.size == head || (app::os::read_in(file, file.size - k_tail, k_tail, &tail) && tail.size() == k_tail));
         bytes += tail;
     } catch (...) {
         read = false;
     }
     app::os::close_in(file);
-    if (!read) return 0;
+    if (!read)
+        return 0;
     return song_read_tags_from(path, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), out);
 }
 

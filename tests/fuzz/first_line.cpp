@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string bytes(reinterpret_cast<const char *>(data), size);
     std::string line = app::first_line(bytes);
     // The start of the text, up to its first line end, never past it.
-    if (line.size() > bytes.size() || bytes.compare(0, line.size(), line) != 0 ||
-        line.find('\n') != std::string::npos)
+    if (line.size() > bytes.size() || bytes.compare(0, line.size(), line) != 0 || line.find('\n') != std::string::npos)
         __builtin_trap();
     size_t end = bytes.find('\n');
     bool whole = end == std::string::npos ? line == bytes

@@ -18,9 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         out << bytes;
     }
     std::string shown = pcui::read_last_error(file);
-    if (shown != pcui::last_error_text(bytes)) std::abort();
-    if (size > pcui::k_last_error_max && !shown.empty()) std::abort();
-    if (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) std::abort();
-    if (bytes.compare(0, shown.size(), shown) != 0) std::abort();
+    if (shown != pcui::last_error_text(bytes))
+        std::abort();
+    if (size > pcui::k_last_error_max && !shown.empty())
+        std::abort();
+    if (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+        std::abort();
+    if (bytes.compare(0, shown.size(), shown) != 0)
+        std::abort();
     return 0;
 }

@@ -9,11 +9,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<pcui::Fighter> fighters = pcui::roster(std::string(reinterpret_cast<const char *>(data), size));
-    if (fighters.size() > 512) std::abort();
+    if (fighters.size() > 512)
+        std::abort();
     for (std::size_t i = 0; i < fighters.size(); ++i) {
-        if (fighters[i].id < 0 || fighters[i].id > 999) std::abort();
-        if (fighters[i].name.empty()) std::abort();
-        if (i > 0 && fighters[i].name < fighters[i - 1].name) std::abort();
+        if (fighters[i].id < 0 || fighters[i].id > 999)
+            std::abort();
+        if (fighters[i].name.empty())
+            std::abort();
+        if (i > 0 && fighters[i].name < fighters[i - 1].name)
+            std::abort();
     }
     return 0;
 }

@@ -58,13 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ready = true;
     }
     int count = olvane_settings_load_bytes(reinterpret_cast<const char *>(data), size);
-    if (count < 0 || static_cast<size_t>(count) > size) __builtin_trap();
+    if (count < 0 || static_cast<size_t>(count) > size)
+        __builtin_trap();
     for (const OlvaneSetting &r : g_table) {
-        if (r.type == OLVANE_SETTING_INT && (r.value < r.min || r.value > r.max)) __builtin_trap();
-        if (std::memchr(r.stored_text, '\0', sizeof r.stored_text) == nullptr) __builtin_trap();
+        if (r.type == OLVANE_SETTING_INT && (r.value < r.min || r.value > r.max))
+            __builtin_trap();
+        if (std::memchr(r.stored_text, '\0', sizeof r.stored_text) == nullptr)
+            __builtin_trap();
     }
     std::string first = written();
     olvane_settings_load_bytes(first.data(), first.size());
-    if (written() != first) __builtin_trap();
+    if (written() != first)
+        __builtin_trap();
     return 0;
 }

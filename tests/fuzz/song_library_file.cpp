@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     song_library_apply(reinterpret_cast<const char *>(data), size, entries, 4);
     for (const SongEntry &e : entries)
-        if ((e.on != 0 && e.on != 1) || (e.interactive != 0 && e.interactive != 1)) std::abort();
+        if ((e.on != 0 && e.on != 1) || (e.interactive != 0 && e.interactive != 1))
+            std::abort();
     return 0;
 }

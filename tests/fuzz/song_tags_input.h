@@ -52,7 +52,8 @@ struct File {
         uint64_t first = std::min(size, k_head);
         out->resize(static_cast<size_t>(first + (size > first ? 128 : 0)));
         copy(0, reinterpret_cast<uint8_t *>(&(*out)[0]), static_cast<size_t>(first));
-        if (size > first) copy(size - 128, reinterpret_cast<uint8_t *>(&(*out)[first]), 128);
+        if (size > first)
+            copy(size - 128, reinterpret_cast<uint8_t *>(&(*out)[first]), 128);
     }
 };
 
@@ -60,7 +61,8 @@ inline File from_input(const uint8_t *input, size_t size) {
     static const char *const paths[] = {"/f/songs/Artist - Title.mp3", "/f/album/some_track.flac", "C:\\m\\x-y.ogg",
                                         "/w/name.wav"};
     File file;
-    if (size < 1) return file;
+    if (size < 1)
+        return file;
     file.path = paths[input[0] % 4];
     file.data = input + 1;
     file.n = size - 1;
@@ -78,7 +80,8 @@ inline File from_input(const uint8_t *input, size_t size) {
 // A SongReadAt over a File.
 inline long long read_file(void *file, unsigned long long offset, void *out, size_t count) {
     const File &f = *static_cast<const File *>(file);
-    if (offset >= f.size) return 0;
+    if (offset >= f.size)
+        return 0;
     count = static_cast<size_t>(std::min<uint64_t>(count, f.size - offset));
     f.copy(offset, static_cast<uint8_t *>(out), count);
     return static_cast<long long>(count);

@@ -73,7 +73,8 @@ int unpack(const fs::path &zip, const fs::path &folder) {
             return refuse("damaged central directory");
         const uint32_t method = le(bytes, at + 10, 2);
         const uint32_t packed = le(bytes, at + 20, 4), size = le(bytes, at + 24, 4);
-        const uint32_t name_length = le(bytes, at + 28, 2), extra = le(bytes, at + 30, 2), comment = le(bytes, at + 32, 2);
+        const uint32_t name_length = le(bytes, at + 28, 2), extra = le(bytes, at + 30, 2),
+                       comment = le(bytes, at + 32, 2);
         const uint32_t local = le(bytes, at + 42, 4);
         if (at + 46 + name_length > bytes.size())
             return refuse("damaged central directory");
