@@ -18,6 +18,7 @@
 #include "app_os.h"
 #include "ascii_case.h"
 #include "paths.h"
+#include "utf8.h"
 
 #include <atomic>
 #include <cstdio>
@@ -66,9 +67,7 @@ const char *const k_own_names[] = {"VantorOlvane.exe", "VantorOlvane.exe.new", "
                                    "play.lock",        "setup.lock",           "desktop.ini"};
 
 template <size_t N> void set_text(char (&field)[N], const std::string &text) {
-    size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n; // never half a character
+    const size_t n = utf8_fit(text, N - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
@@ -85,7 +84,7 @@ size_t utf16_units(const std::string &text) {
 
 bool begins_with_env(const std::string &text, const char *const *names, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        std::string value = env_text(names[i]);
+        std::string value = os::env_text(names[i]);
         if (!value.empty() && starts_ignoring_case(text, value))
             return true;
     }

@@ -40,6 +40,15 @@ bool next_code_point(const std::string &text, size_t &i, char32_t &out) {
     return true;
 }
 
+size_t utf8_fit(const std::string &text, size_t room) {
+    if (text.size() <= room)
+        return text.size();
+    size_t n = room;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+
 bool valid_utf8(const std::string &text) {
     char32_t cp = 0;
     for (size_t i = 0; i < text.size();)

@@ -9,6 +9,7 @@
 
 #include "app.h"
 #include "pc_settings_catalog.h"
+#include "utf8.h"
 
 #include <SDL3/SDL_timer.h>
 
@@ -42,11 +43,7 @@ bool g_install_tools = true;
 bool g_tools_known = false;
 
 void set_field(char (&field)[k_field_size], const std::string &text) {
-    size_t n = text.size() < k_field_size - 1 ? text.size() : k_field_size - 1;
-    // Never leave half of a character at the cut.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
+    const size_t n = utf8_fit(text, k_field_size - 1);
     text.copy(field, n);
     field[n] = '\0';
 }

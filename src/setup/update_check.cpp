@@ -9,6 +9,7 @@
 #include "child_job.h"
 #include "olvane_settings.h"
 #include "record_file.h"
+#include "text_lines.h"
 
 #include <charconv>
 #include <cstdio>
@@ -62,20 +63,12 @@ int64_t seconds_of(const std::string &text) {
 
 std::map<std::string, std::string> parse_keys(const std::string &text) {
     std::map<std::string, std::string> keys;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for_each_line(text, [&](std::string_view line) {
         size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        keys[line.substr(0, equals)] = line.substr(equals + 1);
-    }
+        if (equals != std::string_view::npos)
+            keys[std::string(line.substr(0, equals))] = std::string(line.substr(equals + 1));
+        return true;
+    });
     return keys;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app_os.h"
 #include "paths.h"
+#include "text_lines.h"
 
 namespace pcui {
 
@@ -60,25 +61,19 @@ bool song_row(const std::string &line, BeatboxSong *out) {
 
 Beatbox bb_parse(const std::string &bytes) {
     Beatbox beatbox;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find('\n', at);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    app::for_each_line(bytes, [&](std::string_view view) {
+        const std::string line(view);
         if (line.empty() || line[0] == '#' || starts_with(line, "launcher"))
-            continue;
+            return true;
         if (starts_with(line, "retail ")) {
             beatbox.retail = line;
-            continue;
+            return true;
         }
         BeatboxSong song;
         if (song_row(line, &song))
             beatbox.songs.push_back(song);
-    }
+        return true;
+    });
     auto place = [](const BeatboxSong &s) { return (s.state & 3) ? s.state >> 2 : 999; };
     std::stable_sort(beatbox.songs.begin(), beatbox.songs.end(),
                      [&](const BeatboxSong &a, const BeatboxSong &b) { return place(a) < place(b); });
