@@ -114,9 +114,9 @@ TEST(AppStartPaths, RelativeUserBaseSettingsAndDataStayWhereTheAppStarted) {
         }
         app::pin_start_paths();
         fs::current_path(tmp.path / "game-source");
-        EXPECT_EQ(app::env_text("OLVANE_SETTINGS"), c.settings_after) << c.settings;
-        EXPECT_EQ(app::env_text("VANTOR_APP_USER_BASE"), c.base_after) << (c.base ? c.base : "(unset)");
-        EXPECT_EQ(app::env_text("VANTOR_DATA"), c.data_after) << (c.data ? c.data : "(unset)");
+        EXPECT_EQ(app::os::env_text("OLVANE_SETTINGS"), c.settings_after) << c.settings;
+        EXPECT_EQ(app::os::env_text("VANTOR_APP_USER_BASE"), c.base_after) << (c.base ? c.base : "(unset)");
+        EXPECT_EQ(app::os::env_text("VANTOR_DATA"), c.data_after) << (c.data ? c.data : "(unset)");
         if (!c.base_after.empty()) {
             EXPECT_EQ(app::os::user_base(), start / "base");
             EXPECT_EQ(app::state_dir(), start / "base" / "VantorOlvane");

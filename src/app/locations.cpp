@@ -58,13 +58,13 @@ bool portable_here(const std::filesystem::path &here) { return has_file(here, k_
 // ---- usual folders and the install root ---------------------------------------------------------
 
 void pin_start_paths() {
-    std::string settings = env_text("OLVANE_SETTINGS");
+    std::string settings = os::env_text("OLVANE_SETTINGS");
     if (!settings.empty() && !same_ignoring_case(settings, "none"))
         os::set_env("OLVANE_SETTINGS", text_of(absolute_of(path_of(settings))));
     // The user base holds the logs, the location record and the Steam answers, all looked up after the move; the
     // data folder is proposed to a first setup and read by the pages.
     for (const char *name : {"VANTOR_APP_USER_BASE", "VANTOR_DATA"}) {
-        std::string given = env_text(name);
+        std::string given = os::env_text(name);
         if (!given.empty())
             os::set_env(name, absolute_text(given));
     }
@@ -89,7 +89,7 @@ void default_locations(std::filesystem::path *root, std::filesystem::path *data)
 std::filesystem::path find_install(const char *named) {
     if (named && *named)
         return absolute_of(path_of(named));
-    std::string from_env = env_text("VANTOR_INSTALL_DIR");
+    std::string from_env = os::env_text("VANTOR_INSTALL_DIR");
     if (!from_env.empty())
         return absolute_of(path_of(from_env));
 
@@ -128,7 +128,7 @@ std::filesystem::path find_install(const char *named) {
 std::filesystem::path find_payload(const char *named) {
     if (named && *named)
         return absolute_of(path_of(named));
-    std::string from_env = env_text("VANTOR_SETUP_PAYLOAD");
+    std::string from_env = os::env_text("VANTOR_SETUP_PAYLOAD");
     if (!from_env.empty())
         return absolute_of(path_of(from_env));
     std::filesystem::path here = program_folder();
@@ -175,7 +175,7 @@ std::string receipt_version(const std::filesystem::path &root) {
 // ---- folders ----------------------------------------------------------------------------------
 
 std::filesystem::path log_dir() {
-    std::string from_env = env_text("VANTOR_LOG_DIR");
+    std::string from_env = os::env_text("VANTOR_LOG_DIR");
     if (!from_env.empty())
         return path_of(from_env);
     std::filesystem::path base = os::user_base();

@@ -105,7 +105,7 @@ int main(int argc, char **argv) {
     app::default_locations(&usual_root, &usual_data);
     app::first_run().install = app::text_of(app::install().root);
     if (app::first_run().data.empty()) {
-        std::string data = app::env_text("VANTOR_DATA");
+        std::string data = app::os::env_text("VANTOR_DATA");
         app::first_run().data = data.empty() ? app::text_of(usual_data) : data;
     }
 

@@ -43,6 +43,4 @@ std::string absolute_text(const std::string &utf8) {
 
 const char *env_value(const char *name) { return std::getenv(name); }
 
-std::string env_text(const char *name) { return os::env_text(name); }
-
 } // namespace app

@@ -27,7 +27,5 @@ std::string absolute_text(const std::string &utf8);
 
 // An environment variable: null when it is not defined.
 const char *env_value(const char *name);
-// An environment variable that is set and not empty, else "".
-std::string env_text(const char *name);
 
 } // namespace app

@@ -78,12 +78,12 @@ bool ui_test_target(const char *name, float *x, float *y);
 // Forgets every target; the settings screen calls it at the start of each of its frames.
 void ui_clear_targets(void);
 
-// ---- Settings screen (defined by the settings screen, called by the window and the context) -------------------------
+// ---- Settings screen (called by the window and the context; save step and restart tracking in the shared UI) ----
 
 // One frame of the launcher pages in the rectangle given. Inside the UI lock, between NewFrame and Render.
 UiResult ui_draw(UiMode mode, float x, float y, float width, float height);
-// The screen's common save step: clears the action status line, saves the settings and keeps the save-failed flag
-// that the footer shows. The binding capture saves through it.
+// The screen's common save step (settings_save.cpp): clears the action status line, saves the settings and keeps the
+// save-failed flag that the footer shows. The binding capture saves through it.
 void ui_save_settings(void);
 // Saves a setting whose text field is being edited (changed but not yet left). The window calls it before the loop
 // ends, whichever way it ends, because the game reads the file next. Does nothing when no edit is pending.

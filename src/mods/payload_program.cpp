@@ -17,11 +17,6 @@ bool regular_file(const fs::path &path) {
     return fs::is_regular_file(path, ec);
 }
 
-std::string env(const char *name) {
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
-
 // A bare program name is looked up along PATH only: started as it stands it would be taken from the working folder.
 std::string program_named(const std::string &value) {
     if (value.find_first_of("/\\:") != std::string::npos)
@@ -49,8 +44,8 @@ PayloadProgram payload_program(const char *script, const char *fallback_source, 
     const fs::path bundled = app::python_in(source.parent_path());
     if (!bundled.empty())
         found.interpreter = bundled.u8string();
-    else if (!env(python_variable).empty())
-        found.interpreter = program_named(env(python_variable));
+    else if (!app::os::env_text(python_variable).empty())
+        found.interpreter = program_named(app::os::env_text(python_variable));
     else if (std::getenv("VANTOR_INSTALL_DIR"))
         found.runtime_missing = true;
     else
